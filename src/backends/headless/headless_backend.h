@@ -1,0 +1,85 @@
+#pragma once
+// Fixed-step frames with scripted input, a virtual screen, recorded sound and a queryable draw list.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "platform/audio.h"
+#include "platform/display.h"
+#include "platform/text.h"
+
+namespace headless {
+
+inline constexpr float kStep = 1.0f / 60.0f;
+
+struct PlayedSound {
+    std::string clip;
+    float volume = 0;
+    std::uint64_t frame = 0;
+};
+
+class HeadlessBackend final : public platform::IDisplay, public platform::IAudioOutput, public platform::ITextRasterizer {
+public:
+    explicit HeadlessBackend(engine::Engine& engine);
+
+    // Virtual screen; changes apply from the next frame.
+    void SetScreen(int width, int height, float dpi = 480.0f);
+    void SetScreen(const platform::ScreenMetrics& m) { mMetrics = m; }
+    platform::ScreenMetrics Metrics() const override { return mMetrics; }
+    void SetKeepAwake(bool on) override { mKeepAwake = on; }
+    bool keepAwake() const { return mKeepAwake; }
+
+    // Input for the next frame.
+    void KeyDown(platform::Key k) { Push({platform::InputEventType::KeyDown, k}); }
+    void KeyUp(platform::Key k) { Push({platform::InputEventType::KeyUp, k}); }
+    void TouchDown(int id, float x, float y) { PushTouch(platform::InputEventType::TouchDown, id, x, y); }
+    void TouchMove(int id, float x, float y) { PushTouch(platform::InputEventType::TouchMove, id, x, y); }
+    void TouchUp(int id, float x, float y) { PushTouch(platform::InputEventType::TouchUp, id, x, y); }
+    void TouchCancel(int id, float x, float y) { PushTouch(platform::InputEventType::TouchCancel, id, x, y); }
+    void Push(const platform::InputEvent& e) { mPending.push_back(e); }
+    // A press and release on two frames, as a player's tap.
+    void Tap(float x, float y, int id = 0);
+    void PressKey(platform::Key k);
+
+    // Runs frames of exactly 1/60 s.
+    void Step(int frames = 1);
+    std::uint64_t framesRun() const { return mFrames; }
+
+    // Sound.
+    float ClipLength(const std::string& clipPath) override;
+    void PlayOnce(const std::string& clipPath, float volume) override;
+    const std::vector<PlayedSound>& played() const { return mPlayed; }
+    void ClearPlayed() { mPlayed.clear(); }
+
+    // Text metrics of a plain sans font: good enough for layout tests.
+    platform::TextSize Measure(std::string_view text, int fontSizePx) override;
+
+    // Draw list queries over the last frame.
+    const engine::DrawList& drawList() const { return mEngine.drawList(); }
+    std::vector<const engine::DrawCommand*> DrawsOf(const engine::Object* obj) const;
+    std::vector<const engine::DrawCommand*> DrawsNamed(const std::string& objectName) const;
+    const engine::DrawCommand* FindText(const std::string& text) const;
+    bool HasTextContaining(const std::string& part) const;
+
+    engine::Engine& engine() { return mEngine; }
+
+private:
+    void PushTouch(platform::InputEventType t, int id, float x, float y) {
+        platform::InputEvent e;
+        e.type = t;
+        e.touchId = id;
+        e.x = x;
+        e.y = y;
+        mPending.push_back(e);
+    }
+    engine::Engine& mEngine;
+    platform::ScreenMetrics mMetrics;
+    std::vector<platform::InputEvent> mPending;
+    std::vector<platform::InputEvent> mFrameEvents;
+    std::vector<PlayedSound> mPlayed;
+    std::uint64_t mFrames = 0;
+    bool mKeepAwake = false;
+};
+
+}  // namespace headless

@@ -1,0 +1,22 @@
+#include "engine/canvas_group.h"
+
+#include "engine/object.h"
+
+namespace engine {
+
+float CanvasGroup::AlphaAt(const Object& obj) {
+    float a = 1;
+    for (const Object* o = &obj; o; o = o->parent())
+        for (const auto& c : o->components())
+            if (auto* g = dynamic_cast<const CanvasGroup*>(c.get()); g && g->isActiveAndEnabled()) a *= g->alpha;
+    return a;
+}
+
+bool CanvasGroup::InteractableAt(const Object& obj) {
+    for (const Object* o = &obj; o; o = o->parent())
+        for (const auto& c : o->components())
+            if (auto* g = dynamic_cast<const CanvasGroup*>(c.get()); g && g->isActiveAndEnabled() && !g->interactable) return false;
+    return true;
+}
+
+}  // namespace engine

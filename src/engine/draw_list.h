@@ -1,0 +1,35 @@
+#pragma once
+// What the engine asks a back end to draw for one frame, in drawing order.
+// Coordinates are screen pixels with the origin at the bottom left.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/math.h"
+
+namespace engine {
+
+enum class DrawKind : std::uint8_t { Sprite, Rect, Text };
+enum class TextAlign : std::uint8_t { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+
+struct DrawCommand {
+    DrawKind kind = DrawKind::Rect;
+    bool ui = false;           // drawn over the world, on the canvas
+    Rect rect;                 // pixels; for text, the label's box
+    Rect clip;                 // pixels; width 0 means no clipping
+    Color color;               // tint (sprites) or fill (rects, text), alpha includes group opacity
+    float rotation = 0;        // degrees, counter-clockwise, about the rect centre
+    const std::string* texture = nullptr;  // picture path (sprites); null draws a plain rect
+    const std::string* text = nullptr;     // text commands
+    int fontSize = 0;          // pixels
+    TextAlign align = TextAlign::MiddleCenter;
+    std::uint32_t objectId = 0;  // slot of the drawing object, for tests and diffing
+};
+
+struct DrawList {
+    std::vector<DrawCommand> commands;
+    Color clearColor{0.07f, 0.08f, 0.12f, 1};
+    void Clear() { commands.clear(); }
+};
+
+}  // namespace engine

@@ -1,0 +1,239 @@
+#pragma once
+// The engine: owns every object, runs the frame, loads scenes.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/draw_list.h"
+#include "engine/input.h"
+#include "engine/object.h"
+#include "platform/audio.h"
+#include "platform/display.h"
+#include "platform/text.h"
+
+namespace engine {
+
+struct TimeState {
+    float deltaTime = 0;          // frame time x time scale
+    float unscaledDeltaTime = 0;
+    float time = 0;               // game clock; stands still at time scale 0
+    float unscaledTime = 0;
+    float timeScale = 1;          // a change applies from the next frame on
+    std::uint64_t frameCount = 0;
+    int targetFrameRate = 60;
+};
+
+using SceneBuilder = std::function<void(Engine&)>;
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine that static helpers (Time, Input, Instantiate, Ref) talk to.
+    static Engine* Current();
+    void MakeCurrent();
+
+    // --- platform ---------------------------------------------------------
+    void SetScreen(const platform::ScreenMetrics& m) { mScreen = m; }
+    const platform::ScreenMetrics& screen() const { return mScreen; }
+    void SetDisplay(platform::IDisplay* d) { mDisplay = d; }
+    platform::IDisplay* display() const { return mDisplay; }
+    void SetAudio(platform::IAudioOutput* a) { mAudio = a; }
+    platform::IAudioOutput* audio() const { return mAudio; }
+    void SetTextRasterizer(platform::ITextRasterizer* t) { mText = t; }
+    platform::ITextRasterizer* textRasterizer() const { return mText; }
+    void SetAssetsRoot(std::string root) { mAssetsRoot = std::move(root); }
+    const std::string& assetsRoot() const { return mAssetsRoot; }
+
+    // --- scenes -----------------------------------------------------------
+    void RegisterScene(int buildIndex, std::string name, SceneBuilder builder);
+    bool HasScene(int buildIndex) const;
+    // Takes effect after the current frame (or at the next frame when called between frames).
+    void LoadScene(int buildIndex);
+    void LoadScene(const std::string& name);
+    int activeSceneIndex() const { return mActiveScene; }
+    const std::string& activeSceneName() const;
+    bool sceneLoadPending() const { return mPendingScene >= 0; }
+
+    // --- objects ----------------------------------------------------------
+    Object* CreateObject(std::string name, Object* parent = nullptr);
+    // Deep copy with all components; Refs into the template's tree point into the copy.
+    // Templates are kept inactive so they never run; the copy's root is active.
+    Object* Instantiate(const Object* tmpl, Object* parent = nullptr);
+    void Destroy(Object* obj, float delaySeconds = 0);
+    void Destroy(Component* component);
+    void MarkPersistent(Object* obj);
+    Entity* Resolve(Handle h) const {
+        if (h.index == 0 || h.index >= mSlots.size()) return nullptr;
+        const Slot& s = mSlots[h.index];
+        return s.generation == h.generation ? s.entity : nullptr;
+    }
+    // Every live root in creation order.
+    const std::vector<Object*>& roots() const { return mRoots; }
+    Object* FindObject(std::string_view name) const;
+    std::size_t liveObjectCount() const { return mLiveObjects; }
+    const std::vector<Component*>& ComponentsOfKind(ComponentKind k) const {
+        return mByKind[static_cast<std::size_t>(k)];
+    }
+
+    // --- frame ------------------------------------------------------------
+    // Boots: loads the scene at once (used before the first frame).
+    void Start(int firstScene);
+    // One whole frame: input, time, UI pointer, start/update, routines, end of frame, render.
+    void Frame(std::span<const platform::InputEvent> events, float frameSeconds);
+    void NotifyAppPause(bool paused);
+    void NotifyAppQuit();
+    void RequestQuit() { mQuitRequested = true; }
+    bool quitRequested() const { return mQuitRequested || mInput.quitRequested(); }
+
+    TimeState& time() { return mTime; }
+    const TimeState& time() const { return mTime; }
+    const InputState& input() const { return mInput; }
+    const DrawList& drawList() const { return mDrawList; }
+    DrawList& drawList() { return mDrawList; }
+    // Components awaiting their first update, routines and delayed calls are engine business.
+    RoutineId StartRoutine(Component* owner, Routine routine);
+    void StopRoutine(RoutineId id);
+    void StopRoutinesOf(const Component* owner);
+    void Invoke(Component* owner, std::function<void()> fn, float seconds);
+    void CancelInvokesOf(const Component* owner);
+    std::size_t runningRoutineCount() const;
+
+    // Reports a misuse on stderr in one line; never throws.
+    static void Warn(const std::string& message);
+
+    // Called by Object.
+    void OnComponentAttached(Component* c);
+    void OnActiveChanged(Object* obj);
+
+private:
+    friend class Object;
+    friend class Component;
+    struct Slot {
+        Entity* entity = nullptr;
+        std::uint32_t generation = 1;
+    };
+    struct RoutineEntry {
+        Routine::Handle handle;
+        Component* owner = nullptr;
+        Handle ownerHandle;
+        unsigned id = 0;
+        bool dead = false;
+        bool running = false;
+        std::uint64_t suspendedFrame = 0;
+    };
+    struct InvokeEntry {
+        Component* owner = nullptr;
+        Handle ownerHandle;
+        float at = 0;
+        std::function<void()> fn;
+        std::uint64_t frame = 0;
+        bool dead = false;
+    };
+    struct DelayedDestroy {
+        Handle object;
+        float at = 0;
+    };
+    struct SceneEntry {
+        int index = -1;
+        std::string name;
+        SceneBuilder builder;
+    };
+
+    Handle AllocSlot(Entity* e);
+    void FreeSlot(Handle h);
+    Object* NewObject(std::string name, Object* parent);
+    Object* CopyTree(const Object* src, Object* parent, std::vector<std::pair<Handle, Entity*>>& map);
+    void DestroyNow(Object* obj);
+    void UpdateActive(Object* obj, bool parentActive);
+    void Refresh(Component* c);
+    void MarkDestroyed(Object* obj);
+    void EndOfFrame();
+    void FreeObject(Object* obj);
+    void DoLoadScene(int index);
+    void RunStartsAndUpdates();
+    void RunRoutines();
+    void ResumeRoutine(RoutineEntry& e);
+    void KillRoutinesOfObjectTree(const Object* obj);
+
+    std::vector<Slot> mSlots;
+    std::vector<std::uint32_t> mFreeSlots;
+    std::vector<std::unique_ptr<Object>> mObjects;  // owned; freed only at the end of a frame
+    std::vector<std::unique_ptr<Component>> mGraveyard;  // destroyed components awaiting the list compaction
+    std::vector<Object*> mRoots;
+    std::vector<Component*> mComponents;  // creation order
+    std::vector<Component*> mByKind[static_cast<std::size_t>(ComponentKind::Count)];
+    std::vector<Object*> mDestroyQueue;
+    std::vector<Component*> mComponentDestroyQueue;
+    std::vector<DelayedDestroy> mDelayedDestroys;
+    std::vector<RoutineEntry> mRoutines;
+    std::vector<InvokeEntry> mInvokes;
+    std::vector<SceneEntry> mScenes;
+    std::size_t mLiveObjects = 0;
+    std::uint32_t mNextOrder = 1;
+    unsigned mNextRoutineId = 1;
+    int mActiveScene = -1;
+    int mPendingScene = -1;
+    bool mInFrame = false;
+    bool mQuitRequested = false;
+    bool mComponentsDirty = false;
+    bool mBuilding = false;  // copying a tree: no entry points until it is whole
+
+    TimeState mTime;
+    InputState mInput;
+    DrawList mDrawList;
+    platform::ScreenMetrics mScreen;
+    platform::IDisplay* mDisplay = nullptr;
+    platform::IAudioOutput* mAudio = nullptr;
+    platform::ITextRasterizer* mText = nullptr;
+    std::string mAssetsRoot;
+};
+
+// Static helpers over the current engine, as game code reads them.
+Object* Instantiate(const Object* tmpl, Object* parent = nullptr);
+void Destroy(Object* obj, float delaySeconds = 0);
+void Destroy(Component* component);
+
+namespace Time {
+inline float deltaTime() { return Engine::Current()->time().deltaTime; }
+inline float unscaledDeltaTime() { return Engine::Current()->time().unscaledDeltaTime; }
+inline float time() { return Engine::Current()->time().time; }
+inline float unscaledTime() { return Engine::Current()->time().unscaledTime; }
+inline float timeScale() { return Engine::Current()->time().timeScale; }
+inline void SetTimeScale(float s) { Engine::Current()->time().timeScale = s; }
+inline std::uint64_t frameCount() { return Engine::Current()->time().frameCount; }
+inline int targetFrameRate() { return Engine::Current()->time().targetFrameRate; }
+inline void SetTargetFrameRate(int fps) { Engine::Current()->time().targetFrameRate = fps; }
+}  // namespace Time
+
+namespace Input {
+inline bool GetKeyDown(Key k) { return Engine::Current()->input().GetKeyDown(k); }
+inline bool GetKey(Key k) { return Engine::Current()->input().GetKey(k); }
+inline bool GetKeyUp(Key k) { return Engine::Current()->input().GetKeyUp(k); }
+inline int touchCount() { return Engine::Current()->input().touchCount(); }
+inline const Touch& GetTouch(int i) { return Engine::Current()->input().GetTouch(i); }
+}  // namespace Input
+
+namespace Screen {
+inline int width() { return Engine::Current()->screen().width; }
+inline int height() { return Engine::Current()->screen().height; }
+inline float dpi() { return Engine::Current()->screen().dpi; }
+inline platform::DeviceOrientation orientation() { return Engine::Current()->screen().orientation; }
+inline platform::SafeArea safeArea() { return Engine::Current()->screen().safeArea; }
+void SetKeepAwake(bool on);
+}  // namespace Screen
+
+namespace SceneManager {
+inline void LoadScene(int index) { Engine::Current()->LoadScene(index); }
+inline int activeSceneIndex() { return Engine::Current()->activeSceneIndex(); }
+inline const std::string& activeSceneName() { return Engine::Current()->activeSceneName(); }
+}  // namespace SceneManager
+
+}  // namespace engine

@@ -1,0 +1,21 @@
+#pragma once
+#include "engine/component.h"
+#include "engine/math.h"
+#include "engine/sprite.h"
+
+namespace engine {
+
+// A UI picture filling its rect: the sprite tinted by color, or a plain rectangle.
+class Image : public Component {
+    ENGINE_COMPONENT(Image)
+public:
+    Color color;
+    const Sprite* sprite = nullptr;
+    bool raycastTarget = true;  // catches touches, even when fully transparent
+    // Multiplied into color when drawn; buttons show their state through it.
+    Color tint;
+
+    Color DrawColor() const { return {color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a}; }
+};
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+#pragma once
+#include <array>
+#include <span>
+#include <vector>
+
+#include "engine/math.h"
+#include "platform/display.h"
+
+namespace engine {
+
+using platform::Key;
+
+enum class TouchPhase : unsigned char { Began, Moved, Stationary, Ended, Cancelled };
+
+struct Touch {
+    int fingerId = 0;
+    Vec2 position;  // pixels, origin bottom left
+    TouchPhase phase = TouchPhase::Began;
+};
+
+// The input of one frame, built from the back end's events before anything runs.
+class InputState {
+public:
+    void BeginFrame(std::span<const platform::InputEvent> events);
+    void Reset();
+
+    bool GetKeyDown(Key k) const { return mPressed[Index(k)]; }
+    bool GetKey(Key k) const { return mHeld[Index(k)]; }
+    bool GetKeyUp(Key k) const { return mReleased[Index(k)]; }
+    int touchCount() const { return static_cast<int>(mTouches.size()); }
+    const Touch& GetTouch(int i) const { return mTouches[static_cast<std::size_t>(i)]; }
+    const std::vector<Touch>& touches() const { return mTouches; }
+    // Wheel steps this frame and where the pointer was.
+    float wheel() const { return mWheel; }
+    Vec2 wheelPosition() const { return mWheelPosition; }
+    bool quitRequested() const { return mQuit; }
+
+private:
+    static std::size_t Index(Key k) { return static_cast<std::size_t>(k); }
+    static constexpr std::size_t kKeys = static_cast<std::size_t>(Key::Count);
+    std::array<bool, kKeys> mPressed{}, mHeld{}, mReleased{};
+    std::array<bool, kKeys> mPendingUp{};  // released in the frame after a same-frame press
+    std::vector<Touch> mTouches;
+    struct PendingTouchEnd {
+        int fingerId;
+        Vec2 position;
+        TouchPhase phase;
+    };
+    std::vector<PendingTouchEnd> mPendingEnds;  // touches that began and ended within one frame
+    float mWheel = 0;
+    Vec2 mWheelPosition;
+    bool mQuit = false;
+};
+
+}  // namespace engine

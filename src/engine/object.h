@@ -1,0 +1,123 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/handle.h"
+#include "engine/math.h"
+
+namespace engine {
+
+class Engine;
+
+// A scene object: a transform, a name, an active flag, components and ordered children.
+class Object : public Entity {
+public:
+    ~Object() override;
+
+    const std::string& name() const { return mName; }
+    void SetName(std::string name) { mName = std::move(name); }
+
+    // Transform. World values are derived from the parent chain.
+    Vec3 localPosition() const { return mLocalPosition; }
+    void SetLocalPosition(Vec3 p) { mLocalPosition = p; }
+    Quat localRotation() const { return mLocalRotation; }
+    void SetLocalRotation(Quat q) { mLocalRotation = q; }
+    Vec3 localScale() const { return mLocalScale; }
+    void SetLocalScale(Vec3 s) { mLocalScale = s; }
+    Vec3 position() const;
+    void SetPosition(Vec3 worldPosition);
+    Quat rotation() const;
+    void SetRotation(Quat worldRotation);
+    Vec3 eulerAngles() const { return rotation().ToEuler(); }
+    void SetEulerAngles(Vec3 degrees) { SetRotation(Quat::Euler(degrees)); }
+    Vec3 localEulerAngles() const { return mLocalRotation.ToEuler(); }
+    void SetLocalEulerAngles(Vec3 degrees) { mLocalRotation = Quat::Euler(degrees); }
+    Vec3 lossyScale() const;
+    Vec3 TransformPoint(Vec3 local) const;
+    Vec3 InverseTransformPoint(Vec3 world) const;
+    void Translate(Vec3 delta) { mLocalPosition = mLocalPosition + delta; }
+
+    // Hierarchy.
+    Object* parent() const { return mParent; }
+    // Keeps the world position by default, like moving a node in an editor.
+    void SetParent(Object* newParent, bool worldPositionStays = true);
+    int childCount() const { return static_cast<int>(mChildren.size()); }
+    Object* GetChild(int index) const;
+    // Direct child by name; "a/b" walks down a path.
+    Object* FindChild(std::string_view path) const;
+    int siblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsLastSibling();
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    bool IsChildOf(const Object* ancestor) const;
+    const std::vector<Object*>& children() const { return mChildren; }
+
+    bool activeSelf() const { return mActiveSelf; }
+    bool activeInHierarchy() const { return mActiveInHierarchy; }
+    void SetActive(bool active);
+    bool destroyed() const { return mDestroyed; }
+    bool persistent() const;
+
+    template <class T, class... A>
+    T* AddComponent(A&&... args) {
+        auto c = std::make_unique<T>(std::forward<A>(args)...);
+        T* raw = c.get();
+        Attach(std::move(c));
+        return raw;
+    }
+    template <class T>
+    T* GetComponent() const {
+        for (const auto& c : mComponents)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->mDestroying) return t;
+        return nullptr;
+    }
+    // This object first, then its children depth first.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !mActiveInHierarchy) return nullptr;
+        if (T* t = GetComponent<T>()) return t;
+        for (Object* child : mChildren)
+            if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        if (!includeInactive && !mActiveInHierarchy) return;
+        for (const auto& c : mComponents)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->mDestroying) out.push_back(t);
+        for (Object* child : mChildren) child->GetComponentsInChildren(out, includeInactive);
+    }
+    template <class T>
+    T* GetComponentInParent() const {
+        for (const Object* o = this; o; o = o->mParent)
+            if (T* t = o->GetComponent<T>()) return t;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return mComponents; }
+
+    Engine& engine() const { return *mEngine; }
+
+private:
+    friend class Engine;
+    Object() = default;
+    void Attach(std::unique_ptr<Component> c);
+
+    Engine* mEngine = nullptr;
+    std::string mName;
+    Vec3 mLocalPosition;
+    Quat mLocalRotation;
+    Vec3 mLocalScale{1, 1, 1};
+    Object* mParent = nullptr;
+    std::vector<Object*> mChildren;
+    std::vector<std::unique_ptr<Component>> mComponents;
+    bool mActiveSelf = true;
+    bool mActiveInHierarchy = false;
+    bool mDestroyed = false;      // marked; freed at the end of the frame
+    bool mPersistent = false;     // root kept across scene loads
+    bool mEverActive = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,21 @@
+#pragma once
+#include <string>
+
+#include "engine/component.h"
+#include "engine/draw_list.h"
+#include "engine/math.h"
+
+namespace engine {
+
+// A line of text in its rect. The font size is in canvas units; the draw list gets pixels.
+class TextLabel : public Component {
+    ENGINE_COMPONENT(TextLabel)
+public:
+    std::string text;
+    float fontSize = 40;
+    Color color;
+    TextAlign alignment = TextAlign::MiddleCenter;
+    bool raycastTarget = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+#pragma once
+// Screen metrics and raw input events, as a back end reports them.
+#include <cstdint>
+
+namespace platform {
+
+enum class DeviceOrientation : std::uint8_t { Unknown, Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight };
+
+struct SafeArea {
+    float x = 0, y = 0, width = 0, height = 0;  // pixels, origin bottom left
+};
+
+struct ScreenMetrics {
+    int width = 1080;   // pixels
+    int height = 1920;  // pixels
+    float dpi = 480.0f; // 0 when unknown
+    DeviceOrientation orientation = DeviceOrientation::Portrait;
+    SafeArea safeArea{0, 0, 1080, 1920};
+};
+
+// Keys the game listens to. Escape doubles as the Android back button.
+enum class Key : std::uint8_t { Escape, Space, Left, Right, Down, Up, Return, Count };
+
+enum class InputEventType : std::uint8_t {
+    KeyDown,
+    KeyUp,
+    TouchDown,
+    TouchMove,
+    TouchUp,
+    TouchCancel,
+    Wheel,        // y = wheel steps, positive away from the user; x, y of the pointer in pointerX/Y
+    FocusLost,
+    FocusGained,
+    Quit,
+};
+
+struct InputEvent {
+    InputEventType type = InputEventType::KeyDown;
+    Key key = Key::Escape;
+    int touchId = 0;
+    float x = 0, y = 0;  // pixels, origin bottom left
+    float wheel = 0;
+};
+
+// A display knows its metrics and can keep the screen from dimming.
+class IDisplay {
+public:
+    virtual ~IDisplay() = default;
+    virtual ScreenMetrics Metrics() const = 0;
+    virtual void SetKeepAwake(bool on) = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,1 @@
+// keeps the fakes library non-empty
