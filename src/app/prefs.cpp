@@ -2,11 +2,16 @@
 
 namespace {
 platform::ISettingsStore* sStore = nullptr;
+const platform::IClock* sClock = nullptr;
 }  // namespace
 
 void Prefs::SetStore(platform::ISettingsStore* store) { sStore = store; }
 
 platform::ISettingsStore* Prefs::store() { return sStore; }
+
+void Prefs::SetClock(const platform::IClock* clock) { sClock = clock; }
+
+const platform::IClock* Prefs::clock() { return sClock; }
 
 void Prefs::Save(const std::string& key, int value) {
     if (sStore) sStore->SetInt(key, value);

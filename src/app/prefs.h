@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/clock.h"
 #include "platform/settings_store.h"
 
 // Typed save and load of the game's persisted values, stored plainly under the
@@ -14,6 +15,9 @@ public:
 
     static void SetStore(platform::ISettingsStore* store);
     static platform::ISettingsStore* store();
+    // The clock that time stamps of stored answers are read from.
+    static void SetClock(const platform::IClock* clock);
+    static const platform::IClock* clock();
 
     static void Save(const std::string& key, int value);
     static void Save(const std::string& key, float value);

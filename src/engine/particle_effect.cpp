@@ -49,11 +49,13 @@ void ParticleEffect::OnEnabled() {
 void ParticleEffect::Play() {
     mTime = 0;
     mPlaying = true;
-    Burst();
+    mCount = 0;
+    mBurstPending = true;
 }
 
 void ParticleEffect::Stop() {
     mPlaying = false;
+    mBurstPending = false;
     mCount = 0;
     mTime = 0;
 }
@@ -86,6 +88,10 @@ void ParticleEffect::Burst() {
 
 void ParticleEffect::OnUpdate() {
     if (!mPlaying) return;
+    if (mBurstPending) {
+        mBurstPending = false;
+        Burst();
+    }
     const float dt = object()->engine().time().deltaTime;
     mTime += dt;
     int alive = 0;

@@ -43,6 +43,8 @@ public:
     bool playOnEnable = true;
     bool loop = false;        // bursts again each duration
 
+    // The burst leaves from wherever the object is at the next update, so an effect can be
+    // placed right after it is made or enabled.
     void Play();
     // Ends the effect at once; its particles vanish.
     void Stop();
@@ -70,6 +72,7 @@ private:
     int mCount = 0;
     float mTime = 0;
     bool mPlaying = false;
+    bool mBurstPending = false;
     std::uint32_t mBursts = 0;
     std::uint32_t mRandom = 1;
     RenderSerial mSerial;

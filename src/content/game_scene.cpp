@@ -1,0 +1,238 @@
+#include "content/game_scene.h"
+
+#include <string>
+
+#include "animation/autodisable_particle_system.h"
+#include "content/board_sizes.h"
+#include "content/manager.h"
+#include "content/theme.h"
+#include "content/ui_builder.h"
+#include "dialogs/game_over_dialog.h"
+#include "dialogs/quit_to_main_menu_dialog.h"
+#include "engine/camera.h"
+#include "engine/canvas_group.h"
+#include "engine/particle_effect.h"
+#include "engine/resources.h"
+#include "engine/sprite_renderer.h"
+#include "gameplay/block.h"
+#include "gameplay/game_controller.h"
+#include "gameplay/object_pooler.h"
+
+using engine::Object;
+using engine::Vec2;
+using engine::Vec3;
+
+namespace content {
+
+namespace {
+
+constexpr const char* kGameOverTitle = "Game over";
+constexpr const char* kRestart = "Restart";
+constexpr const char* kQuitTitle = "Leave this game?";
+constexpr const char* kQuitHint = "The game is paused.";
+constexpr const char* kContinue = "Continue";
+constexpr const char* kNextLabel = "NEXT";
+
+// One template per shape family, in the order of the block set's pictures.
+constexpr int kTemplateTypes[] = {0, 1, 3, 5, 7, 11, 15};
+constexpr const char* kTemplateNames[] = {"Block_O", "Block_I", "Block_Z", "Block_S", "Block_T", "Block_L", "Block_J"};
+
+engine::SpriteRenderer* MakeSprite(Object* parent, const std::string& name, Vec3 local, const engine::Sprite* sprite,
+                                   engine::Color color, int order, Vec3 scale = {1, 1, 1}) {
+    Object* o = parent->engine().CreateObject(name, parent);
+    o->SetLocalPosition(local);
+    o->SetLocalScale(scale);
+    auto* r = o->AddComponent<engine::SpriteRenderer>();
+    r->sprite = sprite;
+    r->color = color;
+    r->sortingOrder = order;
+    return r;
+}
+
+// A piece with its four parts laid out for its type.
+Block* MakePiece(Object* parent, const std::string& name, int type, Vec3 position, bool withSprites) {
+    Object* o = parent->engine().CreateObject(name, parent);
+    o->SetLocalPosition(position);
+    auto* block = o->AddComponent<Block>();
+    block->type = type;
+    for (int i = 0; i < 4; ++i) {
+        Object* part = parent->engine().CreateObject("Part" + std::to_string(i), o);
+        part->SetLocalPosition(Block::PartLocalPosition(type, i));
+        if (withSprites) part->AddComponent<engine::SpriteRenderer>()->sortingOrder = theme::kSortPieces;
+        block->parts[static_cast<std::size_t>(i)] = part;
+    }
+    block->SetOccupiedPositions();
+    return block;
+}
+
+// A plain rectangle in the world, from the 8 x 8 white picture.
+void MakeWorldRect(Object* parent, const std::string& name, float cx, float cy, float w, float h, engine::Color color,
+                   int order) {
+    const engine::Sprite* white = engine::Resources::Load(theme::kWhite);
+    const float unit = white ? static_cast<float>(white->width) / white->pixelsPerUnit : 1.0f;
+    MakeSprite(parent, name, {cx, cy, 0}, white, color, order, {w / unit, h / unit, 1});
+}
+
+void BuildBoard(engine::Engine& e, int rows, int cols) {
+    Object* board = e.CreateObject("Board");
+    const float dy = static_cast<float>(rows / 2 - 9) * 0.5f;
+    const float left = -0.25f * static_cast<float>(cols);
+    const engine::Sprite* tile = engine::Resources::Load(theme::kBoardTileSprite);
+    const float tileScale = tile ? 0.5f / (static_cast<float>(tile->width) / tile->pixelsPerUnit) : 1.0f;
+    Object* tiles = e.CreateObject("Background", board);
+    for (int r = 0; r < rows; ++r) {
+        const float y = static_cast<float>(rows - r) * 0.5f - 4.5f - dy;
+        for (int c = 0; c < cols; ++c) {
+            const float x = left + 0.25f + 0.5f * static_cast<float>(c);
+            MakeSprite(tiles, "Tile", {x, y, 0}, tile, theme::kBoardTile, theme::kSortBoard, {tileScale, tileScale, 1});
+        }
+    }
+    // Frame around the cells.
+    const float top = static_cast<float>(rows) * 0.5f - 4.25f - dy;
+    const float bottom = 0.25f - 4.5f - dy;
+    const float width = 0.5f * static_cast<float>(cols);
+    const float height = top - bottom;
+    const float t = 0.08f;
+    const float cy = (top + bottom) * 0.5f;
+    Object* frame = e.CreateObject("Frame", board);
+    MakeWorldRect(frame, "Top", 0, top + t * 0.5f, width + 2 * t, t, theme::kBoardFrame, theme::kSortFrame);
+    MakeWorldRect(frame, "Bottom", 0, bottom - t * 0.5f, width + 2 * t, t, theme::kBoardFrame, theme::kSortFrame);
+    MakeWorldRect(frame, "Left", -width * 0.5f - t * 0.5f, cy, t, height, theme::kBoardFrame, theme::kSortFrame);
+    MakeWorldRect(frame, "Right", width * 0.5f + t * 0.5f, cy, t, height, theme::kBoardFrame, theme::kSortFrame);
+}
+
+Object* BuildEffectTemplate(engine::Engine& e, Object* templates) {
+    Object* fx = e.CreateObject("RowEffect", templates);
+    auto* p = fx->AddComponent<engine::ParticleEffect>();
+    p->duration = 0.45f;
+    p->burstCount = 10;
+    p->startSpeed = 2.2f;
+    p->startSize = 0.16f;
+    p->gravity = 3.0f;
+    p->startColor = theme::kSpark;
+    p->endColor = {theme::kSpark.r, theme::kSpark.g, theme::kSpark.b, 0};
+    p->sprite = engine::Resources::Load(theme::kSparkSprite);
+    p->sortingOrder = theme::kSortEffects;
+    fx->AddComponent<AutodisableParticleSystem>();
+    return fx;
+}
+
+Layout At(Vec2 anchor, Vec2 position, Vec2 size, Vec2 pivot = {0.5f, 0.5f}) { return {anchor, anchor, pivot, position, size}; }
+
+GameOverDialog* BuildGameOverDialog(engine::Engine& e) {
+    Object* root = MakeCanvas(e, "GameOverDialog", theme::kCanvasDialogs);
+    root->SetActive(false);
+    auto* dialog = root->AddComponent<GameOverDialog>();
+    MakeImage(root, "Backdrop", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, theme::kBackdrop, nullptr, true);
+    Object* panel = MakeImage(root, "Panel", At({0.5f, 0.5f}, {0, 0}, {860, 760}), theme::kPanel, theme::kPanelSprite, true)->object();
+    MakeLabel(panel, "Title", At({0.5f, 1}, {0, -110}, {800, 120}), kGameOverTitle, 92, theme::kText);
+    dialog->scoreText = MakeLabel(panel, "ScoreText", At({0.5f, 1}, {0, -270}, {800, 100}), "", 68, theme::kText);
+    dialog->highscoreText = MakeLabel(panel, "HighscoreText", At({0.5f, 1}, {0, -380}, {800, 90}), "", 56, theme::kTextDim);
+    engine::Button* restart = MakeButton(panel, "RestartButton", At({0.5f, 0}, {0, 130}, {520, 140}), kRestart, theme::kButton);
+    restart->onClick.Bind(dialog, &GameOverDialog::Restart);
+    return dialog;
+}
+
+QuitToMainMenuDialog* BuildQuitDialog(engine::Engine& e) {
+    Object* root = MakeCanvas(e, "QuitToMainMenuDialog", theme::kCanvasDialogs + 1);
+    root->SetActive(false);
+    auto* dialog = root->AddComponent<QuitToMainMenuDialog>();
+    MakeImage(root, "Backdrop", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, theme::kBackdrop, nullptr, true);
+    Object* panel = MakeImage(root, "Panel", At({0.5f, 0.5f}, {0, 0}, {860, 560}), theme::kPanel, theme::kPanelSprite, true)->object();
+    MakeLabel(panel, "Title", At({0.5f, 1}, {0, -110}, {800, 110}), kQuitTitle, 76, theme::kText);
+    MakeLabel(panel, "Hint", At({0.5f, 1}, {0, -220}, {800, 80}), kQuitHint, 50, theme::kTextDim);
+    engine::Button* cont = MakeButton(panel, "ContinueButton", At({0.5f, 0}, {0, 120}, {520, 140}), kContinue, theme::kButton);
+    cont->onClick.Bind(static_cast<DialogWindow*>(dialog), &DialogWindow::Hide);
+    return dialog;
+}
+
+Object* BuildArrows(Object* hud) {
+    // Guides drawn in the touch zones; a touch there already moves the piece, so they take no touches.
+    Object* arrows = MakeStretch(hud, "ArrowsUI");
+    const float s = 150;
+    MakeImage(arrows, "Left", At({0.125f, 0.5f}, {0, 0}, {s, s}), theme::kGuide, theme::kArrowLeft);
+    MakeImage(arrows, "Right", At({0.875f, 0.5f}, {0, 0}, {s, s}), theme::kGuide, theme::kArrowRight);
+    MakeImage(arrows, "Drop", At({0.5f, 1.0f / 6.0f}, {0, 0}, {s, s}), theme::kGuide, theme::kArrowDown);
+    MakeImage(arrows, "Turn", At({0.5f, 0.62f}, {0, 0}, {s, s}), theme::kGuide, theme::kRotate);
+    return arrows;
+}
+
+}  // namespace
+
+void BuildGameScene(engine::Engine& e, int boardType) {
+    if (boardType < 0 || boardType >= kBoardTypes) {
+        engine::Engine::Warn("BuildGameScene: no board type " + std::to_string(boardType));
+        return;
+    }
+    EnsureManager(e);
+    const BoardSize size = kBoardSizes[boardType];
+
+    Object* camObj = e.CreateObject("Main Camera");
+    auto* camera = camObj->AddComponent<engine::Camera>();
+    camera->backgroundColor = theme::kBackground;
+    camObj->SetPosition({0, 0.37f, -10});
+
+    BuildBoard(e, size.rows, size.cols);
+
+    // Templates never run: they sit under an inactive node.
+    Object* templates = e.CreateObject("Templates");
+    templates->SetActive(false);
+    std::vector<engine::Ref<Object>> blockTemplates;
+    for (std::size_t i = 0; i < std::size(kTemplateTypes); ++i) {
+        const int type = kTemplateTypes[i];
+        Block* b = MakePiece(templates, kTemplateNames[i], type, {0, type == 1 ? 4.5f : 4.25f, 0}, true);
+        blockTemplates.emplace_back(b->object());
+    }
+    Block* testBlock = MakePiece(templates, "TestBlock", 0, {0, 0, 0}, false);
+    Object* effect = BuildEffectTemplate(e, templates);
+
+    Object* outline = e.CreateObject("BlockOutline");
+    std::array<engine::Ref<engine::SpriteRenderer>, 4> outlineCells;
+    const engine::Sprite* outlineSprite = engine::Resources::Load(theme::kCellOutline);
+    for (int i = 0; i < 4; ++i) {
+        engine::SpriteRenderer* r = MakeSprite(outline, "Cell" + std::to_string(i), {0, 0, 0}, outlineSprite, {1, 1, 1, 1},
+                                               theme::kSortOutline);
+        r->object()->SetActive(false);
+        outlineCells[static_cast<std::size_t>(i)] = r;
+    }
+
+    // HUD: score, back button, the touch-zone guides and the next-piece tag.
+    Object* hud = MakeCanvas(e, "HUD", theme::kCanvasHud);
+    engine::TextLabel* score = MakeLabel(hud, "ScoreText", At({0.5f, 1}, {0, -80}, {700, 120}), "0", 84, theme::kText);
+    engine::Button* back = MakeButton(hud, "BackButton", At({0, 1}, {36, -36}, {120, 120}, {0, 1}), "", theme::kBackButton);
+    if (auto* img = back->object()->GetComponent<engine::Image>()) img->sprite = engine::Resources::Load(theme::kBack);
+    Object* arrows = BuildArrows(hud);
+    (void)kNextLabel;
+
+    GameOverDialog* gameOver = BuildGameOverDialog(e);
+    QuitToMainMenuDialog* quit = BuildQuitDialog(e);
+
+    Object* ctrlObj = e.CreateObject("GameController");
+    ctrlObj->SetActive(false);
+    auto* pool = ctrlObj->AddComponent<ObjectPooler>();
+    pool->pooledObject = effect;
+    auto* ctrl = ctrlObj->AddComponent<GameController>();
+    ctrl->rows = size.rows;
+    ctrl->cols = size.cols;
+    ctrl->mainCamera = camera;
+    ctrl->blocks = blockTemplates;
+    ctrl->scoreText = score;
+    ctrl->gameOverDialog = gameOver;
+    ctrl->blockOutlineParent = outline;
+    ctrl->blockOutline = outlineCells;
+    ctrl->testBlock = testBlock;
+    ctrl->arrowsUI = arrows;
+    ctrl->quitToMainMenuDialog = quit;
+    back->onClick.Bind(ctrl, &GameController::BackButtonClick);
+    ctrlObj->SetActive(true);
+}
+
+void RegisterGameScenes(engine::Engine& e) {
+    for (int t = 0; t < kBoardTypes; ++t) {
+        const BoardSize s = kBoardSizes[t];
+        e.RegisterScene(GameSceneIndex(t), "Game" + std::to_string(s.cols) + "x" + std::to_string(s.rows),
+                        [t](engine::Engine& eng) { BuildGameScene(eng, t); });
+    }
+}
+
+}  // namespace content

@@ -1,0 +1,255 @@
+#include "content/replay.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "app/prefs.h"
+#include "backends/headless/headless_backend.h"
+#include "content/board_sizes.h"
+#include "content/game_scene.h"
+#include "engine/random.h"
+#include "gameplay/game_controller.h"
+#include "gameplay/game_trace.h"
+
+namespace content {
+
+namespace {
+
+enum class KeyType { Int, Float, Bool, String };
+
+struct KnownKey {
+    const char* name;
+    KeyType type;
+};
+
+constexpr KnownKey kKeys[] = {
+    {"options_sound", KeyType::Bool},
+    {"options_speed", KeyType::Float},
+    {"options_board_type", KeyType::Int},
+    {"options_show_block_outline", KeyType::Bool},
+    {"options_immediate_block_fall", KeyType::Bool},
+    {"options_continuous_movement", KeyType::Bool},
+    {"options_show_arrows_ui", KeyType::Bool},
+    {"gsc", KeyType::Int},
+    {"bcc", KeyType::Int},
+    {"icc", KeyType::Int},
+    {"singleplayer_games_played", KeyType::Int},
+    {"singleplayer_games_finished", KeyType::Int},
+    {"selected_blocks", KeyType::Int},
+    {"first_game_start", KeyType::Bool},
+    {"first_game_start_at", KeyType::String},
+    {"can_show_feedback_dialog", KeyType::Bool},
+    {"eu_user", KeyType::Bool},
+    {"eu_user_confirmed_at", KeyType::String},
+    {"personalized_ads", KeyType::Bool},
+    {"privacy_consent_given_at", KeyType::String},
+    {"privacy_consent_updated_at", KeyType::String},
+};
+
+const KnownKey* FindKey(const std::string& key) {
+    static const std::string kHighscore = "highscore_board_";
+    if (key.size() == kHighscore.size() + 1 && key.compare(0, kHighscore.size(), kHighscore) == 0 &&
+        key.back() >= '0' && key.back() <= '7') {
+        static constexpr KnownKey kHs{"highscore_board_N", KeyType::Int};
+        return &kHs;
+    }
+    for (const KnownKey& k : kKeys)
+        if (key == k.name) return &k;
+    return nullptr;
+}
+
+template <class T>
+bool ParseNumber(std::string_view s, T& out) {
+    if (s.empty()) return false;
+    if (s.front() == '+') s.remove_prefix(1);
+    const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && ptr == s.data() + s.size();
+}
+
+bool ParseKey(const std::string& name, platform::Key& key) {
+    static constexpr std::pair<const char*, platform::Key> kNames[] = {{"escape", platform::Key::Escape},
+                                                                       {"space", platform::Key::Space},
+                                                                       {"left", platform::Key::Left},
+                                                                       {"right", platform::Key::Right},
+                                                                       {"down", platform::Key::Down}};
+    for (const auto& [n, k] : kNames) {
+        if (name == n) {
+            key = k;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string FloatText(float v) {
+    char buf[32];
+    const auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    return ec == std::errc() ? std::string(buf, ptr) : std::string("0");
+}
+
+class TraceWriter final : public GameTraceSink {
+public:
+    TraceWriter(std::FILE* out, const engine::Engine& e, std::uint64_t seed) : mOut(out), mEngine(e), mSeed(seed) {}
+    void OnGameStart(int rows, int cols, float speed) override {
+        std::fprintf(mOut, "{\"e\":\"start\",\"frame\":%llu,\"rows\":%d,\"cols\":%d,\"seed\":%llu,\"speed\":%s}\n", Frame(),
+                     rows, cols, static_cast<unsigned long long>(mSeed), FloatText(speed).c_str());
+    }
+    void OnSpawn(int type, int nextType, int draw, int bagCount) override {
+        std::fprintf(mOut, "{\"e\":\"spawn\",\"frame\":%llu,\"type\":%d,\"next\":%d,\"draw\":%d,\"bag\":%d}\n", Frame(), type,
+                     nextType, draw, bagCount);
+    }
+    void OnLand(int type, int col, int row, int removed, int score, float speed, int totalRows,
+                const std::vector<std::string>& board) override {
+        std::fprintf(mOut,
+                     "{\"e\":\"land\",\"frame\":%llu,\"type\":%d,\"col\":%d,\"row\":%d,\"removed\":%d,\"score\":%d,"
+                     "\"speed\":%s,\"rows\":%d,\"board\":[",
+                     Frame(), type, col, row, removed, score, FloatText(speed).c_str(), totalRows);
+        for (std::size_t i = 0; i < board.size(); ++i) std::fprintf(mOut, "%s\"%s\"", i ? "," : "", board[i].c_str());
+        std::fputs("]}\n", mOut);
+    }
+    void OnGameOver(int score, int highscore, bool isNew) override {
+        std::fprintf(mOut, "{\"e\":\"gameover\",\"frame\":%llu,\"score\":%d,\"highscore\":%d,\"new\":%s}\n", Frame(), score,
+                     highscore, isNew ? "true" : "false");
+    }
+
+private:
+    unsigned long long Frame() const { return static_cast<unsigned long long>(mEngine.time().frameCount); }
+    std::FILE* mOut;
+    const engine::Engine& mEngine;
+    std::uint64_t mSeed;
+};
+
+}  // namespace
+
+bool ParseScript(const std::string& text, std::vector<ScriptEvent>& out, std::string& error) {
+    std::istringstream in(text);
+    std::string line;
+    int lineNo = 0;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string word; words >> word;) w.push_back(word);
+        if (w.empty()) continue;
+        auto fail = [&](const std::string& why) {
+            error = "script line " + std::to_string(lineNo) + ": " + why;
+            return false;
+        };
+        ScriptEvent ev;
+        if (!ParseNumber(w[0], ev.frame)) return fail("'" + w[0] + "' is not a frame number");
+        if (w.size() < 2) return fail("an action is missing after the frame number");
+        const std::string& action = w[1];
+        if (action == "key_down" || action == "key_up") {
+            if (w.size() != 3) return fail(action + " takes one key name");
+            if (!ParseKey(w[2], ev.event.key)) return fail("unknown key '" + w[2] + "' (escape, space, left, right or down)");
+            ev.event.type = action == "key_down" ? platform::InputEventType::KeyDown : platform::InputEventType::KeyUp;
+        } else if (action == "touch_down" || action == "touch_move" || action == "touch_up" || action == "touch_cancel") {
+            if (w.size() != 5) return fail(action + " takes ID X Y");
+            if (!ParseNumber(w[2], ev.event.touchId)) return fail("'" + w[2] + "' is not a touch id");
+            if (!ParseNumber(w[3], ev.event.x) || !ParseNumber(w[4], ev.event.y))
+                return fail("touch position '" + w[3] + " " + w[4] + "' is not two numbers");
+            ev.event.type = action == "touch_down"   ? platform::InputEventType::TouchDown
+                            : action == "touch_move" ? platform::InputEventType::TouchMove
+                            : action == "touch_up"   ? platform::InputEventType::TouchUp
+                                                     : platform::InputEventType::TouchCancel;
+        } else {
+            return fail("unknown action '" + action + "'");
+        }
+        out.push_back(ev);
+    }
+    std::stable_sort(out.begin(), out.end(), [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
+    return true;
+}
+
+bool ApplySetting(const std::string& assignment, platform::ISettingsStore& store, std::string& error) {
+    const auto eq = assignment.find('=');
+    if (eq == std::string::npos || eq == 0) {
+        error = "--set '" + assignment + "': expected KEY=VALUE";
+        return false;
+    }
+    const std::string key = assignment.substr(0, eq);
+    const std::string value = assignment.substr(eq + 1);
+    const KnownKey* k = FindKey(key);
+    if (!k) {
+        error = "--set: unknown settings key '" + key + "'";
+        return false;
+    }
+    switch (k->type) {
+        case KeyType::Int: {
+            int v = 0;
+            if (!ParseNumber(value, v)) {
+                error = "--set " + key + ": '" + value + "' is not an integer";
+                return false;
+            }
+            store.SetInt(key, v);
+            return true;
+        }
+        case KeyType::Bool: {
+            int v = -1;
+            if (value == "1" || value == "true") v = 1;
+            if (value == "0" || value == "false") v = 0;
+            if (v < 0) {
+                error = "--set " + key + ": '" + value + "' is not 1 or 0";
+                return false;
+            }
+            store.SetInt(key, v);
+            return true;
+        }
+        case KeyType::Float: {
+            float v = 0;
+            if (!ParseNumber(value, v) || !std::isfinite(v)) {
+                error = "--set " + key + ": '" + value + "' is not a number";
+                return false;
+            }
+            store.SetFloat(key, v);
+            return true;
+        }
+        case KeyType::String: store.SetString(key, value); return true;
+    }
+    return false;
+}
+
+int RunHeadless(const HeadlessOptions& options, platform::ISettingsStore& store, std::string& error) {
+    if (options.boardType < 0 || options.boardType >= kBoardTypes) {
+        error = "--board-type " + std::to_string(options.boardType) + " is out of range (0 to 7)";
+        return 2;
+    }
+    std::FILE* trace = nullptr;
+    if (!options.tracePath.empty()) {
+        trace = std::fopen(options.tracePath.c_str(), "w");
+        if (!trace) {
+            error = "--trace: cannot write '" + options.tracePath + "'";
+            return 2;
+        }
+    }
+    Prefs::SetStore(&store);
+    engine::Random::InitState(options.seed);
+    {
+        engine::Engine e;
+        headless::HeadlessBackend backend(e);
+        backend.SetScreen(options.screenWidth, options.screenHeight, options.dpi);
+        e.SetScreen(backend.Metrics());
+        e.SetAssetsRoot(options.assetsRoot);
+        TraceWriter writer(trace ? trace : stdout, e, options.seed);
+        GameController::traceSink = trace ? &writer : nullptr;
+        RegisterGameScenes(e);
+        e.Start(GameSceneIndex(options.boardType));
+        std::size_t next = 0;
+        for (std::uint64_t f = 0; f < options.frames; ++f) {
+            while (next < options.script.size() && options.script[next].frame == f) backend.Push(options.script[next++].event);
+            while (next < options.script.size() && options.script[next].frame < f) ++next;
+            backend.Step();
+        }
+        GameController::traceSink = nullptr;
+    }
+    Prefs::SetStore(nullptr);
+    if (trace) std::fclose(trace);
+    return 0;
+}
+
+}  // namespace content

@@ -1,0 +1,44 @@
+#pragma once
+// The game's look in one place: colours, sorting layers and picture names.
+#include "engine/math.h"
+
+namespace theme {
+
+inline constexpr engine::Color kBackground{0.075f, 0.09f, 0.135f, 1};
+inline constexpr engine::Color kBoardFrame{0.42f, 0.50f, 0.66f, 1};
+inline constexpr engine::Color kBoardTile{1, 1, 1, 1};
+inline constexpr engine::Color kText{0.96f, 0.97f, 1.0f, 1};
+inline constexpr engine::Color kTextDim{0.70f, 0.75f, 0.86f, 1};
+inline constexpr engine::Color kGuide{1, 1, 1, 0.16f};
+inline constexpr engine::Color kBackdrop{0.0f, 0.0f, 0.03f, 0.62f};
+inline constexpr engine::Color kPanel{0.15f, 0.18f, 0.26f, 0.97f};
+inline constexpr engine::Color kButton{0.28f, 0.50f, 0.92f, 1};
+inline constexpr engine::Color kButtonQuiet{0.30f, 0.34f, 0.45f, 1};
+inline constexpr engine::Color kBackButton{1, 1, 1, 0.55f};
+inline constexpr engine::Color kSpark{1.0f, 0.97f, 0.85f, 1};
+
+// World sorting orders.
+inline constexpr int kSortBoard = -10;
+inline constexpr int kSortFrame = -5;
+inline constexpr int kSortOutline = 0;
+inline constexpr int kSortPieces = 1;
+inline constexpr int kSortEffects = 20;
+
+// UI canvas orders.
+inline constexpr int kCanvasHud = 0;
+inline constexpr int kCanvasDialogs = 10;
+
+inline constexpr const char* kWhite = "ui/white";
+inline constexpr const char* kPanelSprite = "ui/panel";
+inline constexpr const char* kCellOutline = "ui/cell_outline";
+inline constexpr const char* kBoardTileSprite = "ui/board_bg";
+inline constexpr const char* kSparkSprite = "ui/spark";
+inline constexpr const char* kArrowLeft = "ui/arrow_left";
+inline constexpr const char* kArrowRight = "ui/arrow_right";
+inline constexpr const char* kArrowDown = "ui/arrow_down";
+inline constexpr const char* kRotate = "ui/rotate";
+inline constexpr const char* kBack = "ui/back";
+inline constexpr const char* kRowCompletedClip = "sounds/row_completed";
+inline constexpr const char* kBlockPositionedClip = "sounds/block_positioned";
+
+}  // namespace theme

@@ -1,0 +1,63 @@
+#include "content/ui_builder.h"
+
+#include "content/theme.h"
+#include "engine/canvas.h"
+#include "engine/resources.h"
+#include "util/canvas_fit.h"
+
+namespace content {
+
+engine::Object* MakeUi(engine::Object* parent, const std::string& name, const Layout& layout) {
+    engine::Object* o = parent->engine().CreateObject(name, parent);
+    auto* rt = o->AddComponent<engine::RectTransform>();
+    rt->anchorMin = layout.anchorMin;
+    rt->anchorMax = layout.anchorMax;
+    rt->pivot = layout.pivot;
+    rt->anchoredPosition = layout.position;
+    rt->sizeDelta = layout.size;
+    return o;
+}
+
+engine::Object* MakeStretch(engine::Object* parent, const std::string& name) {
+    return MakeUi(parent, name, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+}
+
+engine::Image* MakeImage(engine::Object* parent, const std::string& name, const Layout& layout, engine::Color color,
+                         const char* sprite, bool raycast) {
+    engine::Object* o = MakeUi(parent, name, layout);
+    auto* img = o->AddComponent<engine::Image>();
+    img->color = color;
+    img->sprite = sprite ? engine::Resources::Load(sprite) : nullptr;
+    img->raycastTarget = raycast;
+    return img;
+}
+
+engine::TextLabel* MakeLabel(engine::Object* parent, const std::string& name, const Layout& layout,
+                             const std::string& text, float fontSize, engine::Color color, engine::TextAlign align) {
+    engine::Object* o = MakeUi(parent, name, layout);
+    auto* label = o->AddComponent<engine::TextLabel>();
+    label->text = text;
+    label->fontSize = fontSize;
+    label->color = color;
+    label->alignment = align;
+    return label;
+}
+
+engine::Button* MakeButton(engine::Object* parent, const std::string& name, const Layout& layout,
+                           const std::string& caption, engine::Color color) {
+    engine::Image* bg = MakeImage(parent, name, layout, color, theme::kPanelSprite, true);
+    auto* button = bg->object()->AddComponent<engine::Button>();
+    MakeLabel(bg->object(), "Caption", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, caption, layout.size.y * 0.42f,
+              theme::kText);
+    return button;
+}
+
+engine::Object* MakeCanvas(engine::Engine& e, const std::string& name, int sortingOrder) {
+    engine::Object* o = e.CreateObject(name);
+    auto* canvas = o->AddComponent<engine::Canvas>();
+    canvas->sortingOrder = sortingOrder;
+    o->AddComponent<CanvasFit>();
+    return o;
+}
+
+}  // namespace content

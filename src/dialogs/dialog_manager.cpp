@@ -1,0 +1,96 @@
+#include "dialogs/dialog_manager.h"
+
+#include <algorithm>
+
+void DialogManager::RemapRefs(const engine::RefRemapper& remap) {
+    remap(feedbackTemplate);
+    remap(noInternetConnectionTemplate);
+    remap(euUserDialogTemplate);
+    remap(privacyPolicyConsentDialogTemplate);
+    remap(privacyPolicyDialogTemplate);
+}
+
+bool DialogManager::IsListed(const DialogRef& d) const {
+    return std::find(mDialogList.begin(), mDialogList.end(), d) != mDialogList.end();
+}
+
+void DialogManager::ShowDialog(DialogWindow* newDialog) {
+    if (!newDialog) return;
+    const DialogRef dialog(newDialog);
+    if (mCurrentDialog.handle && mCurrentDialog == dialog) return;
+    if (mCurrentDialog.handle) mDialogStack.push_back(mCurrentDialog);  // stays visible beneath
+    mCurrentDialog = dialog;
+    mDialogList.push_back(dialog);
+    newDialog->Show();
+}
+
+DialogWindow* DialogManager::CreateAndShowDialog(const engine::Object* newDialogTemplate, bool permanent) {
+    engine::Object* instance = engine::Instantiate(newDialogTemplate);
+    if (!instance) return nullptr;
+    if (permanent) instance->SetParent(object(), false);
+    DialogWindow* dialog = instance->GetComponent<DialogWindow>();
+    if (!dialog) {
+        engine::Engine::Warn("CreateAndShowDialog: the template '" + instance->name() + "' has no dialog window");
+        engine::Destroy(instance);
+        return nullptr;
+    }
+    ShowDialog(dialog);
+    return dialog;
+}
+
+void DialogManager::RemoveDialog(DialogWindow* dialog) {
+    if (!dialog) return;
+    const DialogRef d(dialog);
+    if (auto it = std::find(mDialogList.begin(), mDialogList.end(), d); it != mDialogList.end()) mDialogList.erase(it);
+    if (mCurrentDialog.handle && mCurrentDialog == d) mCurrentDialog = mDialogStack.empty() ? DialogRef{} : GetActiveDialog();
+}
+
+DialogManager::DialogRef DialogManager::GetActiveDialog() {
+    DialogRef inHand = mCurrentDialog;
+    if (!inHand.handle) return {};
+    while (!IsListed(inHand) && !mDialogStack.empty()) {
+        inHand = mDialogStack.back();
+        mDialogStack.pop_back();
+    }
+    return IsListed(inHand) ? inHand : DialogRef{};
+}
+
+void DialogManager::Back() {
+    if (mCurrentDialog.handle) {
+        const DialogRef before = mCurrentDialog;
+        DialogWindow* current = mCurrentDialog.get();
+        if (current && current->ignoreBackPressed) return;
+        if (current) current->Hide();
+        if (!(mCurrentDialog == before)) return;
+    }
+    if (mDialogStack.empty()) {
+        mCurrentDialog = {};
+        return;
+    }
+    const DialogRef popped = mDialogStack.back();
+    mDialogStack.pop_back();
+    if (IsListed(popped)) {
+        mCurrentDialog = popped;
+    } else {
+        mCurrentDialog = popped;
+        mCurrentDialog = GetActiveDialog();
+    }
+}
+
+void DialogManager::HideAllDialogs() {
+    // Hiding the top makes the one beneath current; it goes too.
+    while (mCurrentDialog.handle) {
+        const DialogRef before = mCurrentDialog;
+        DialogWindow* current = mCurrentDialog.get();
+        if (!current) break;
+        current->Hide();
+        if (mCurrentDialog == before) break;  // its Hide did not let go of it
+    }
+    while (!mDialogStack.empty()) {
+        const DialogRef d = mDialogStack.back();
+        mDialogStack.pop_back();
+        if (IsListed(d))
+            if (DialogWindow* w = d.get()) w->Hide();
+    }
+    mCurrentDialog = {};
+}

@@ -1,0 +1,40 @@
+#pragma once
+// Opens and closes every modal dialog: the one on top, those beneath it, and all that are open.
+#include <vector>
+
+#include "dialogs/dialog_window.h"
+#include "engine/engine.h"
+
+class DialogManager : public engine::Component {
+    ENGINE_COMPONENT(DialogManager)
+public:
+    engine::Ref<engine::Object> feedbackTemplate;
+    engine::Ref<engine::Object> noInternetConnectionTemplate;
+    engine::Ref<engine::Object> euUserDialogTemplate;
+    engine::Ref<engine::Object> privacyPolicyConsentDialogTemplate;
+    engine::Ref<engine::Object> privacyPolicyDialogTemplate;
+
+    bool isActiveDialog() const { return static_cast<bool>(mCurrentDialog.handle); }
+    DialogWindow* activeDialog() const { return mCurrentDialog.get(); }
+
+    void ShowDialog(DialogWindow* newDialog);
+    DialogWindow* CreateAndShowDialog(const engine::Object* newDialogTemplate, bool permanent = false);
+    void RemoveDialog(DialogWindow* dialog);
+    void Back();
+    void HideAllDialogs();
+
+    // For tests and diagnostics.
+    std::size_t openDialogCount() const { return mDialogList.size(); }
+    std::size_t stackDepth() const { return mDialogStack.size(); }
+
+    void RemapRefs(const engine::RefRemapper& remap) override;
+
+private:
+    using DialogRef = engine::Ref<DialogWindow>;
+    DialogRef GetActiveDialog();
+    bool IsListed(const DialogRef& d) const;
+
+    DialogRef mCurrentDialog;
+    std::vector<DialogRef> mDialogStack;  // back() is the top
+    std::vector<DialogRef> mDialogList;
+};

@@ -1,0 +1,18 @@
+#pragma once
+#include "dialogs/dialog_window.h"
+#include "engine/text_label.h"
+
+class GameOverDialog : public DialogWindow {
+    ENGINE_COMPONENT(GameOverDialog)
+public:
+    engine::Ref<engine::TextLabel> scoreText;
+    engine::Ref<engine::TextLabel> highscoreText;
+
+    // Plays the same board again.
+    void Restart();
+
+    void RemapRefs(const engine::RefRemapper& remap) override {
+        remap(scoreText);
+        remap(highscoreText);
+    }
+};

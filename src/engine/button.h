@@ -1,0 +1,40 @@
+#pragma once
+#include "engine/callback.h"
+#include "engine/component.h"
+#include "engine/image.h"
+#include "engine/math.h"
+#include "engine/ref.h"
+
+namespace engine {
+
+// Clicks when a press that began on it is released over it. Its state shows as a
+// tint on the target picture.
+class Button : public Component {
+    ENGINE_COMPONENT(Button)
+public:
+    bool interactable = true;
+    Callback onClick;
+    Color normalColor{1, 1, 1, 1};
+    Color pressedColor{0.78f, 0.78f, 0.78f, 1};
+    Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+    Ref<Image> targetGraphic;  // the Image on the same object when left empty
+
+    // Interactable, live, and no canvas group above says otherwise.
+    bool IsInteractable() const;
+    bool pressed() const { return mPressed; }
+    // The pointer dispatch holds a button down while a press on it lasts.
+    void SetPressed(bool on);
+    // Runs onClick as a release over the button would.
+    void Click();
+
+    void OnEnabled() override;
+    void OnDisabled() override;
+    void OnUpdate() override;
+    void RemapRefs(const RefRemapper& remap) override;
+
+private:
+    void ApplyTint();
+    bool mPressed = false;
+};
+
+}  // namespace engine

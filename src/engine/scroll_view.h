@@ -1,0 +1,33 @@
+#pragma once
+#include "engine/component.h"
+#include "engine/rect_transform.h"
+#include "engine/ref.h"
+
+namespace engine {
+
+// A vertical list: this object's rect is the viewport, which clips its children;
+// the content moves up and down inside it, never past its ends. A content shorter
+// than the viewport stays at the top.
+class ScrollView : public Component {
+    ENGINE_COMPONENT(ScrollView)
+public:
+    Ref<RectTransform> content;
+    bool vertical = true;
+    float scrollSensitivity = 60;  // canvas units per wheel step
+
+    // Moves the content up by delta canvas units (down when negative), within bounds.
+    void ScrollBy(float delta);
+    // Pulls the content back inside the bounds, e.g. after it changed size.
+    void ClampContent() { ScrollBy(0); }
+    // 1 with the content's top at the viewport's top, 0 with its bottom at the viewport's bottom.
+    float verticalNormalizedPosition() const;
+    void SetVerticalNormalizedPosition(float value);
+
+    void RemapRefs(const RefRemapper& remap) override { remap(content); }
+
+private:
+    // Moves the content by a distance on the canvas.
+    void MoveContent(RectTransform& rt, Rect contentRect, float dy);
+};
+
+}  // namespace engine

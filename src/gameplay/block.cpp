@@ -1,0 +1,97 @@
+#include "gameplay/block.h"
+
+#include <string_view>
+
+namespace {
+
+// Rows from the top separated by '/', X for a cell.
+constexpr std::string_view kShapes[Block::kTypes] = {
+    "XX/XX",       // 0 O
+    "XXXX",        // 1 I lying
+    "X/X/X/X",     // 2 I standing
+    "XX./.XX",     // 3 Z
+    ".X/XX/X.",    // 4 Z
+    ".XX/XX.",     // 5 S
+    "X./XX/.X",    // 6 S
+    "XXX/.X.",     // 7 T, stem down
+    "X./XX/X.",    // 8 T, stem right
+    ".X./XXX",     // 9 T, stem up
+    ".X/XX/.X",    // 10 T, stem left
+    "XXX/X..",     // 11 L
+    "XX/.X/.X",    // 12 L
+    "..X/XXX",     // 13 L
+    "X./X./XX",    // 14 L
+    "X../XXX",     // 15 J
+    ".X/.X/XX",    // 16 J
+    "XXX/..X",     // 17 J
+    "XX/X./X.",    // 18 J
+};
+
+constexpr int kNext[Block::kTypes] = {0, 2, 1, 4, 3, 6, 5, 8, 9, 10, 7, 12, 13, 14, 11, 16, 17, 18, 15};
+
+bool ValidType(int type) { return type >= 0 && type < Block::kTypes; }
+
+}  // namespace
+
+Block::Grid Block::ShapeGrid(int type, int* width, int* height) {
+    Grid g{};
+    int w = 0, h = 0, col = 0;
+    if (!ValidType(type)) type = 0;
+    for (char ch : kShapes[type]) {
+        if (ch == '/') {
+            ++h;
+            col = 0;
+            continue;
+        }
+        g[h][col] = ch == 'X';
+        ++col;
+        if (col > w) w = col;
+    }
+    *width = w;
+    *height = h + 1;
+    return g;
+}
+
+int Block::NextType(int type) { return ValidType(type) ? kNext[type] : type; }
+
+int Block::RotationShift(int type) {
+    if (type == 1) return 1;
+    if (type == 2) return -1;
+    return 0;
+}
+
+engine::Vec3 Block::PartLocalPosition(int type, int part) {
+    int w = 0, h = 0;
+    const Grid g = ShapeGrid(type, &w, &h);
+    const float x0 = type == 1 ? -0.75f : -0.25f;
+    const float y0 = (type == 1 || type == 2) ? 0.0f : 0.25f;
+    int i = 0;
+    for (int r = 0; r < h; ++r) {
+        for (int c = 0; c < w; ++c) {
+            if (!g[r][c]) continue;
+            if (i == part) return {x0 + 0.5f * static_cast<float>(c), y0 - 0.5f * static_cast<float>(r), 0.0f};
+            ++i;
+        }
+    }
+    return {};
+}
+
+void Block::SetOccupiedPositions() { mOccupiedPositions = ShapeGrid(type, &mWidth, &mHeight); }
+
+int Block::Rotate() {
+    if (!ValidType(type)) {
+        engine::Engine::Warn("Block::Rotate: invalid piece type " + std::to_string(type));
+        return 0;
+    }
+    if (type == 0) {
+        SetOccupiedPositions();
+        return 0;
+    }
+    const int next = kNext[type];
+    const int shift = RotationShift(type);
+    for (int i = 0; i < 4; ++i)
+        if (engine::Object* p = parts[static_cast<std::size_t>(i)].get()) p->SetLocalPosition(PartLocalPosition(next, i));
+    type = next;
+    SetOccupiedPositions();
+    return shift;
+}

@@ -1,0 +1,464 @@
+// Entry points, activation, destruction and scene loads as a frame sees them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/engine.h"
+#include "probe.h"
+
+namespace {
+
+using engine::Engine;
+using engine::Object;
+using engine::Ref;
+using enginetest::Drain;
+using enginetest::Log;
+using enginetest::Probe;
+using enginetest::Step;
+
+TEST(EntryPointsTest, WholeLifeInOrder) {
+    Engine engine;
+    Log log;
+    Object* first = engine.CreateObject("first");
+    Object* second = engine.CreateObject("second");
+    // Update order follows when components were made, not where their objects sit.
+    second->AddComponent<Probe>("b", &log);
+    first->AddComponent<Probe>("a", &log);
+    second->AddComponent<Probe>("c", &log);
+    EXPECT_EQ(Drain(log), (Log{"b:created", "b:enabled", "a:created", "a:enabled", "c:created", "c:enabled"}));
+
+    Step(engine);
+    EXPECT_EQ(Drain(log), (Log{"b:start", "a:start", "c:start", "b:update", "a:update", "c:update"}));
+    Step(engine);
+    EXPECT_EQ(Drain(log), (Log{"b:update", "a:update", "c:update"}));
+
+    second->GetComponent<Probe>()->SetEnabled(false);
+    EXPECT_EQ(Drain(log), (Log{"b:disabled"}));
+    Step(engine);
+    EXPECT_EQ(Drain(log), (Log{"a:update", "c:update"}));
+
+    engine.Destroy(first);
+    engine.Destroy(second);
+    EXPECT_EQ(Drain(log), (Log{"a:disabled", "a:destroyed", "c:disabled", "b:destroyed", "c:destroyed"}));
+}
+
+TEST(EntryPointsTest, InactiveObjectWaitsForActivation) {
+    struct Case {
+        const char* name;
+        bool inactiveParent;  // else the object itself is inactive
+    };
+    for (const Case& tc : {Case{"self", false}, Case{"parent", true}}) {
+        SCOPED_TRACE(tc.name);
+        Engine engine;
+        Log log;
+        Object* parent = engine.CreateObject("parent");
+        Object* obj = engine.CreateObject("obj", parent);
+        Object* switched = tc.inactiveParent ? parent : obj;
+        switched->SetActive(false);
+        obj->AddComponent<Probe>("p", &log);
+        Step(engine, 2);
+        EXPECT_TRUE(log.empty());
+
+        switched->SetActive(true);
+        EXPECT_EQ(Drain(log), (Log{"p:created", "p:enabled"}));
+        Step(engine);
+        EXPECT_EQ(Drain(log), (Log{"p:start", "p:update"}));
+
+        // A second activation is not a second creation or start.
+        switched->SetActive(false);
+        switched->SetActive(true);
+        Step(engine);
+        EXPECT_EQ(Drain(log), (Log{"p:disabled", "p:enabled", "p:update"}));
+    }
+}
+
+TEST(EntryPointsTest, ComponentMadeInsideAnEntryPoint) {
+    struct Case {
+        const char* hook;
+        Log activation, frame1, frame2;
+    };
+    const Case cases[] = {
+        {"created", {"a:created", "n:created", "n:enabled", "a:enabled"}, {"a:start", "n:start", "a:update", "n:update"},
+         {"a:update", "n:update"}},
+        {"start", {"a:created", "a:enabled"}, {"a:start", "n:created", "n:enabled", "n:start", "a:update", "n:update"},
+         {"a:update", "n:update"}},
+        // Made during the updates: it waits for the next frame, and starts before it updates.
+        {"update", {"a:created", "a:enabled"}, {"a:start", "a:update", "n:created", "n:enabled"},
+         {"n:start", "a:update", "n:update"}},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.hook);
+        Engine engine;
+        Log log;
+        Object* obj = engine.CreateObject("obj");
+        obj->SetActive(false);
+        auto* a = obj->AddComponent<Probe>("a", &log);
+        const std::string hook = tc.hook;
+        (hook == "created" ? a->onCreated : hook == "start" ? a->onStart : a->onUpdate) =
+            [&log, made = false](Probe& self) mutable {
+                if (made) return;
+                made = true;
+                self.object()->AddComponent<Probe>("n", &log);
+            };
+        obj->SetActive(true);
+        EXPECT_EQ(Drain(log), tc.activation);
+        Step(engine);
+        EXPECT_EQ(Drain(log), tc.frame1);
+        Step(engine);
+        EXPECT_EQ(Drain(log), tc.frame2);
+    }
+}
+
+engine::Routine CountFrames(int* count) {
+    for (;;) {
+        ++*count;
+        co_await engine::NextFrame{};
+    }
+}
+
+TEST(ActivationTest, DeactivatingParentStopsChildUpdatesAndRoutines) {
+    Engine engine;
+    Log log;
+    Object* parent = engine.CreateObject("parent");
+    Object* child = engine.CreateObject("child", parent);
+    auto* probe = child->AddComponent<Probe>("c", &log);
+    int resumed = 0;
+    probe->onStart = [&resumed](Probe& self) { self.StartRoutine(CountFrames(&resumed)); };
+    Step(engine, 3);
+    ASSERT_EQ(probe->updates, 3);
+    ASSERT_EQ(resumed, 3);
+    Drain(log);
+
+    parent->SetActive(false);
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_TRUE(child->activeSelf());
+    EXPECT_EQ(engine.runningRoutineCount(), 0u);
+    Step(engine, 3);
+    EXPECT_EQ(probe->updates, 3);
+    EXPECT_EQ(resumed, 3);
+    EXPECT_EQ(Drain(log), (Log{"c:disabled"}));
+
+    // Coming back resumes updates but not the stopped routine.
+    parent->SetActive(true);
+    Step(engine, 2);
+    EXPECT_EQ(probe->updates, 5);
+    EXPECT_EQ(resumed, 3);
+    EXPECT_EQ(Drain(log), (Log{"c:enabled", "c:update", "c:update"}));
+}
+
+TEST(DestroyTest, WaitsForTheEndOfTheFrame) {
+    Engine engine;
+    Log log;
+    Object* killer = engine.CreateObject("killer");
+    Object* victim = engine.CreateObject("victim");
+    Object* victimChild = engine.CreateObject("victim child", victim);
+    auto* k = killer->AddComponent<Probe>("k", &log);
+    victim->AddComponent<Probe>("v", &log);
+    victimChild->AddComponent<Probe>("vc", &log);
+    const Ref<Object> ref(victim);
+    const Ref<Probe> childProbe(victimChild->GetComponent<Probe>());
+    const std::size_t liveBefore = engine.liveObjectCount();
+    Step(engine);
+    Drain(log);
+
+    bool foundAfterDestroy = false, refAfterDestroy = false;
+    k->onUpdate = [&, fired = false](Probe&) mutable {
+        if (fired) return;
+        fired = true;
+        engine::Destroy(victim);
+        foundAfterDestroy = engine.FindObject("victim") == victim;
+        refAfterDestroy = ref.get() == victim;
+    };
+    Step(engine);
+    EXPECT_TRUE(foundAfterDestroy);
+    EXPECT_TRUE(refAfterDestroy);
+    // The victim still updates in the frame it was destroyed; children go first at the end.
+    EXPECT_EQ(Drain(log), (Log{"k:update", "v:update", "vc:update", "vc:disabled", "vc:destroyed", "v:disabled",
+                               "v:destroyed"}));
+    EXPECT_EQ(ref.get(), nullptr);
+    EXPECT_FALSE(childProbe);
+    EXPECT_EQ(engine.FindObject("victim"), nullptr);
+    EXPECT_EQ(engine.liveObjectCount(), liveBefore - 2);
+    ASSERT_EQ(engine.roots().size(), 1u);
+    EXPECT_EQ(engine.roots()[0], killer);
+
+    Step(engine);
+    EXPECT_EQ(Drain(log), (Log{"k:update"}));
+}
+
+TEST(DestroyTest, DelayCountsGameTime) {
+    Engine engine;
+    Log log;
+    Object* obj = engine.CreateObject("obj");
+    obj->AddComponent<Probe>("p", &log);
+    const Ref<Object> ref(obj);
+    constexpr float kDelay = 0.25f;
+    engine.Destroy(obj, kDelay);
+    EXPECT_TRUE(ref);
+
+    Step(engine, 5);
+    engine.time().timeScale = 0;
+    Step(engine, 200);
+    EXPECT_TRUE(ref) << "a stopped clock holds the destruction";
+    engine.time().timeScale = 1;
+    for (int i = 0; i < 60; ++i) {
+        Step(engine);
+        ASSERT_EQ(static_cast<bool>(ref), engine.time().time < kDelay) << "at " << engine.time().time;
+    }
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(log.back(), "p:destroyed");
+}
+
+TEST(DestroyTest, ComponentOnItsOwn) {
+    Engine engine;
+    Log log;
+    Object* obj = engine.CreateObject("obj");
+    auto* a = obj->AddComponent<Probe>("a", &log);
+    obj->AddComponent<Probe>("b", &log);
+    const Ref<Probe> ref(a);
+    Step(engine);
+    Drain(log);
+    a->onUpdate = [](Probe& self) { engine::Destroy(&self); };
+    Step(engine);
+    EXPECT_EQ(Drain(log), (Log{"a:update", "b:update", "a:disabled", "a:destroyed"}));
+    EXPECT_FALSE(ref);
+    ASSERT_EQ(obj->components().size(), 1u);
+    EXPECT_EQ(obj->GetComponent<Probe>()->tag, "b");
+    Step(engine);
+    EXPECT_EQ(Drain(log), (Log{"b:update"}));
+}
+
+TEST(DestroyTest, DestroyedFromAnotherDestroyedNotification) {
+    // The second component is destroyed on its own while its object goes: it still hears about it once.
+    Engine engine;
+    Log log;
+    Object* obj = engine.CreateObject("obj");
+    auto* a = obj->AddComponent<Probe>("a", &log);
+    auto* b = obj->AddComponent<Probe>("b", &log);
+    a->onDestroyed = [b](Probe&) { engine::Destroy(b); };
+    a->onUpdate = [obj](Probe&) { engine::Destroy(obj); };
+    Step(engine);
+    const Log got = Drain(log);
+    EXPECT_EQ(std::count(got.begin(), got.end(), "b:destroyed"), 1) << ::testing::PrintToString(got);
+    EXPECT_EQ(std::count(got.begin(), got.end(), "b:disabled"), 1);
+}
+
+class SceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine.RegisterScene(0, "menu", [this](Engine& e) {
+            Object* root = e.CreateObject("menu root");
+            e.CreateObject("menu child", root)->AddComponent<Probe>("mc", &log);
+            root->AddComponent<Probe>("m", &log);
+        });
+        engine.RegisterScene(1, "game", [this](Engine& e) { e.CreateObject("game root")->AddComponent<Probe>("g", &log); });
+    }
+    Engine engine;
+    Log log;
+};
+
+TEST_F(SceneTest, SwitchWaitsForTheEndOfTheFrame) {
+    engine.Start(0);
+    EXPECT_EQ(engine.activeSceneName(), "menu");
+    Object* later = engine.CreateObject("later");
+    later->AddComponent<Probe>("l", &log);
+    Step(engine);
+    Drain(log);
+
+    engine.FindObject("menu root")->GetComponent<Probe>()->onUpdate = [this](Probe&) {
+        engine::SceneManager::LoadScene(1);
+        EXPECT_TRUE(engine.sceneLoadPending());
+        EXPECT_EQ(engine.activeSceneIndex(), 0);
+    };
+    Step(engine);
+    EXPECT_EQ(Drain(log), (Log{"mc:update", "m:update", "l:update", "mc:disabled", "mc:destroyed", "m:disabled",
+                               "m:destroyed", "l:disabled", "l:destroyed", "g:created", "g:enabled"}));
+    EXPECT_EQ(engine.activeSceneIndex(), 1);
+    EXPECT_EQ(engine.activeSceneName(), "game");
+    EXPECT_FALSE(engine.sceneLoadPending());
+    EXPECT_EQ(engine.FindObject("menu root"), nullptr);
+    EXPECT_EQ(engine.liveObjectCount(), 1u);
+    Step(engine);
+    EXPECT_EQ(Drain(log), (Log{"g:start", "g:update"}));
+}
+
+TEST_F(SceneTest, RequestBetweenFramesWaitsForTheNextFrame) {
+    engine.Start(0);
+    engine.LoadScene("game");
+    EXPECT_EQ(engine.activeSceneIndex(), 0);
+    EXPECT_NE(engine.FindObject("menu root"), nullptr);
+    Drain(log);
+    Step(engine);
+    EXPECT_EQ(engine.activeSceneIndex(), 1);
+    EXPECT_EQ(Drain(log).front(), "mc:start");
+}
+
+TEST_F(SceneTest, PersistentObjectsSurviveALoad) {
+    engine.Start(0);
+    Object* keeper = engine.CreateObject("keeper");
+    Object* keeperChild = engine.CreateObject("keeper child", keeper);
+    keeper->AddComponent<Probe>("k", &log);
+    keeperChild->AddComponent<Probe>("kc", &log);
+    engine.MarkPersistent(keeper);
+    EXPECT_TRUE(keeperChild->persistent());
+    const Ref<Object> keeperRef(keeper), childRef(keeperChild), menuRef(engine.FindObject("menu root"));
+    Step(engine);
+    Drain(log);
+
+    engine.LoadScene(1);
+    Step(engine);
+    const Log got = Drain(log);
+    EXPECT_EQ(got, (Log{"mc:update", "m:update", "k:update", "kc:update", "mc:disabled", "mc:destroyed", "m:disabled",
+                        "m:destroyed", "g:created", "g:enabled"}));
+    EXPECT_EQ(keeperRef.get(), keeper);
+    EXPECT_EQ(childRef.get(), keeperChild);
+    EXPECT_EQ(keeperChild->parent(), keeper);
+    EXPECT_FALSE(menuRef);
+
+    // The kept ones go on without a second start.
+    Step(engine);
+    EXPECT_EQ(Drain(log), (Log{"k:update", "kc:update", "g:start", "g:update"}));
+}
+
+// Refs to its own tree and to the outside; the copy must point into itself for the first kind.
+class Linker : public engine::Component {
+    ENGINE_COMPONENT(Linker)
+public:
+    int value = 0;
+    Ref<Object> self, child, outside;
+    Ref<Linker> childLinker;
+    std::vector<Ref<Object>> list;
+    void RemapRefs(const engine::RefRemapper& remap) override {
+        remap(self);
+        remap(child);
+        remap(outside);
+        remap(childLinker);
+        remap.All(list);
+    }
+    void OnCreated() override { ++created; }
+    int created = 0;
+};
+
+struct Template {
+    Object* root;
+    Object* body;
+    Object* eye;
+    Object* outside;
+};
+
+Template MakeTemplate(Engine& engine) {
+    Template t;
+    t.outside = engine.CreateObject("outside");
+    t.root = engine.CreateObject("piece");
+    t.root->SetActive(false);
+    t.body = engine.CreateObject("body", t.root);
+    t.eye = engine.CreateObject("eye", t.body);
+    t.eye->SetActive(false);
+    t.root->SetLocalPosition({1, 2, 3});
+    t.body->SetLocalScale({2, 2, 1});
+    auto* top = t.root->AddComponent<Linker>();
+    auto* low = t.body->AddComponent<Linker>();
+    top->value = 7;
+    top->self = t.root;
+    top->child = t.body;
+    top->outside = t.outside;
+    top->childLinker = low;
+    top->list = {t.eye, t.outside, t.root};
+    low->self = t.body;
+    low->child = t.eye;
+    return t;
+}
+
+TEST(InstantiateTest, InternalRefsPointIntoTheCopy) {
+    Engine engine;
+    const Template t = MakeTemplate(engine);
+    Object* copy = engine::Instantiate(t.root);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy, t.root);
+    Object* body = copy->FindChild("body");
+    Object* eye = copy->FindChild("body/eye");
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(eye, nullptr);
+    EXPECT_NE(body, t.body);
+
+    auto* top = copy->GetComponent<Linker>();
+    auto* low = body->GetComponent<Linker>();
+    ASSERT_NE(top, nullptr);
+    ASSERT_NE(low, nullptr);
+    EXPECT_EQ(top->value, 7);
+    EXPECT_EQ(top->self.get(), copy);
+    EXPECT_EQ(top->child.get(), body);
+    EXPECT_EQ(top->childLinker.get(), low);
+    EXPECT_EQ(top->outside.get(), t.outside);
+    EXPECT_EQ(top->list, (std::vector<Ref<Object>>{eye, t.outside, copy}));
+    EXPECT_EQ(low->self.get(), body);
+    EXPECT_EQ(low->child.get(), eye);
+
+    // The template is untouched and never ran.
+    auto* tmplTop = t.root->GetComponent<Linker>();
+    EXPECT_EQ(tmplTop->self.get(), t.root);
+    EXPECT_EQ(tmplTop->child.get(), t.body);
+    EXPECT_EQ(tmplTop->created, 0);
+
+    // The copy's root is active; inner objects keep their own flags and the transform is copied.
+    EXPECT_TRUE(copy->activeInHierarchy());
+    EXPECT_TRUE(body->activeInHierarchy());
+    EXPECT_FALSE(eye->activeSelf());
+    EXPECT_EQ(top->created, 1);
+    EXPECT_EQ(low->created, 1);
+    EXPECT_EQ(copy->localPosition(), (engine::Vec3{1, 2, 3}));
+    EXPECT_EQ(body->localScale(), (engine::Vec3{2, 2, 1}));
+    EXPECT_EQ(copy->parent(), nullptr);
+}
+
+TEST(InstantiateTest, UnderAnInactiveParentWaitsForActivation) {
+    Engine engine;
+    const Template t = MakeTemplate(engine);
+    Object* holder = engine.CreateObject("holder");
+    holder->SetActive(false);
+    Object* copy = engine.Instantiate(t.root, holder);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->parent(), holder);
+    EXPECT_EQ(copy->GetComponent<Linker>()->created, 0);
+    holder->SetActive(true);
+    EXPECT_EQ(copy->GetComponent<Linker>()->created, 1);
+}
+
+TEST(InstantiateTest, ChangingTheTemplateChangesLaterCopies) {
+    Engine engine;
+    const Template t = MakeTemplate(engine);
+    Object* before = engine.Instantiate(t.root);
+    t.root->GetComponent<Linker>()->value = 9;
+    t.body->SetName("torso");
+    engine.CreateObject("tail", t.root);
+    Object* after = engine.Instantiate(t.root);
+
+    EXPECT_EQ(before->GetComponent<Linker>()->value, 7);
+    EXPECT_NE(before->FindChild("body"), nullptr);
+    EXPECT_EQ(before->FindChild("tail"), nullptr);
+    EXPECT_EQ(after->GetComponent<Linker>()->value, 9);
+    EXPECT_EQ(after->FindChild("body"), nullptr);
+    ASSERT_NE(after->FindChild("torso"), nullptr);
+    EXPECT_NE(after->FindChild("tail"), nullptr);
+    EXPECT_EQ(after->GetComponent<Linker>()->child.get(), after->FindChild("torso"));
+}
+
+TEST(InstantiateTest, CopiesRunLikeAnyObject) {
+    Engine engine;
+    Log log;
+    Object* tmpl = engine.CreateObject("tmpl");
+    tmpl->SetActive(false);
+    tmpl->AddComponent<Probe>("p", &log);
+    Step(engine);
+    EXPECT_TRUE(log.empty());
+    Object* copy = engine.Instantiate(tmpl);
+    EXPECT_EQ(Drain(log), (Log{"p:created", "p:enabled"}));
+    Step(engine);
+    EXPECT_EQ(Drain(log), (Log{"p:start", "p:update"}));
+    engine.Destroy(copy);
+    EXPECT_EQ(Drain(log), (Log{"p:disabled", "p:destroyed"}));
+    Step(engine);
+    EXPECT_TRUE(log.empty());
+}
+
+}  // namespace
