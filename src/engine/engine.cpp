@@ -10,7 +10,15 @@ namespace engine {
 
 namespace {
 Engine* gCurrent = nullptr;
+
+// Generations are unique across engines, so a handle kept from an earlier engine (a static event's
+// subscriber, say) never resolves in a later one that happens to reuse the slot index.
+std::uint32_t gNextGeneration = 1;
+std::uint32_t NewGeneration() {
+    if (gNextGeneration == 0) gNextGeneration = 1;
+    return gNextGeneration++;
 }
+}  // namespace
 
 Entity* ResolveHandle(Handle h) { return gCurrent ? gCurrent->Resolve(h) : nullptr; }
 
@@ -51,7 +59,7 @@ Handle Engine::AllocSlot(Entity* e) {
         mFreeSlots.pop_back();
     } else {
         index = static_cast<std::uint32_t>(mSlots.size());
-        mSlots.push_back({});
+        mSlots.push_back({nullptr, NewGeneration()});
     }
     mSlots[index].entity = e;
     const Handle h{index, mSlots[index].generation};
@@ -62,7 +70,7 @@ Handle Engine::AllocSlot(Entity* e) {
 void Engine::FreeSlot(Handle h) {
     if (!h || h.index >= mSlots.size() || mSlots[h.index].generation != h.generation) return;
     mSlots[h.index].entity = nullptr;
-    ++mSlots[h.index].generation;
+    mSlots[h.index].generation = NewGeneration();
     mFreeSlots.push_back(h.index);
 }
 
@@ -158,6 +166,11 @@ Object* Engine::CreateObject(std::string name, Object* parent) {
 }
 
 void Engine::OnComponentAttached(Component* c) {
+    if (!Resolve(c->mObject->handle())) {
+        // The object is gone but for its memory; the component goes with it, never having run.
+        Warn("AddComponent: '" + c->mObject->mName + "' is destroyed; the component will never run");
+        return;
+    }
     AllocSlot(c);
     c->mOrder = mNextOrder++;
     mComponents.push_back(c);
@@ -305,6 +318,8 @@ void Engine::Destroy(Component* component) {
         return;
     }
     if (component->mDestroying) return;
+    // It goes with its object, whose destruction gives it the notifications.
+    if (component->mObject && component->mObject->mDestroyed) return;
     component->mDestroying = true;
     mComponentDestroyQueue.push_back(component);
     if (!mInFrame) EndOfFrame();
@@ -323,23 +338,27 @@ void Engine::MarkPersistent(Object* obj) {
 }
 
 Object* Engine::FindObject(std::string_view name) const {
+    // An object marked for destruction is still there until the end of the frame.
     for (const auto& o : mObjects)
-        if (!o->mDestroyed && o->mName == name) return o.get();
+        if (o->mName == name && Resolve(o->handle())) return o.get();
     return nullptr;
 }
 
 void Engine::DestroyNow(Object* obj) {
     // Children first, then this object's components: disabled, then destroyed.
+    // By index: a notification may still add components to the object.
     for (std::size_t i = obj->mChildren.size(); i-- > 0;) DestroyNow(obj->mChildren[i]);
-    for (const auto& c : obj->mComponents) {
-        StopRoutinesOf(c.get());
-        CancelInvokesOf(c.get());
+    for (std::size_t i = 0; i < obj->mComponents.size(); ++i) {
+        Component* c = obj->mComponents[i].get();
+        StopRoutinesOf(c);
+        CancelInvokesOf(c);
         if (c->mEnabledCalled) {
             c->mEnabledCalled = false;
             c->OnDisabled();
         }
     }
-    for (const auto& c : obj->mComponents) {
+    for (std::size_t i = 0; i < obj->mComponents.size(); ++i) {
+        Component* c = obj->mComponents[i].get();
         if (c->mCreatedCalled && !c->mDestroying) {
             c->mDestroying = true;
             c->OnDestroyed();
@@ -420,9 +439,14 @@ void Engine::EndOfFrame() {
         auto dead = [this](Component* c) { return c->mObject == nullptr || !Resolve(c->handle()); };
         std::erase_if(mComponents, dead);
         for (auto& list : mByKind) std::erase_if(list, dead);
-        std::erase_if(mObjects, [this](const std::unique_ptr<Object>& o) { return !Resolve(o->handle()); });
-        mGraveyard.clear();
+        for (auto& o : mObjects)
+            if (!Resolve(o->handle())) mObjectGraveyard.push_back(std::move(o));
+        std::erase(mObjects, nullptr);
         mComponentsDirty = false;
+    }
+    if (mInFrame) {
+        mGraveyard.clear();
+        mObjectGraveyard.clear();
     }
 }
 
@@ -467,7 +491,7 @@ void Engine::ResumeRoutine(RoutineEntry& entry) {
     h.resume();
     RoutineEntry& e = mRoutines[index];  // the vector may have grown
     e.running = false;
-    e.suspendedFrame = mTime.frameCount;
+    e.resumeFrame = NextStepFrame();
     if (e.dead || h.done()) {
         h.destroy();
         e.handle = {};
@@ -508,7 +532,7 @@ void Engine::Invoke(Component* owner, std::function<void()> fn, float seconds) {
         Warn("Invoke: the owner is destroyed; the call was dropped");
         return;
     }
-    mInvokes.push_back({owner, owner->handle(), mTime.time + seconds, std::move(fn), mTime.frameCount, false});
+    mInvokes.push_back({owner, owner->handle(), mTime.time + seconds, std::move(fn), NextStepFrame(), false});
 }
 
 void Engine::CancelInvokesOf(const Component* owner) {
@@ -525,7 +549,7 @@ void Engine::RunRoutines() {
             anyDead = true;
             continue;
         }
-        if (mTime.frameCount <= e.suspendedFrame) continue;  // suspended in this very frame
+        if (mTime.frameCount < e.resumeFrame) continue;  // suspended in this very frame
         RoutineWait& w = e.handle.promise().wait;
         bool ready = false;
         switch (w.kind) {
@@ -550,7 +574,7 @@ void Engine::RunRoutines() {
             anyInvokeDead = true;
             continue;
         }
-        if (mInvokes[i].frame >= mTime.frameCount || mTime.time < mInvokes[i].at) continue;
+        if (mTime.frameCount < mInvokes[i].firstFrame || mTime.time < mInvokes[i].at) continue;
         mInvokes[i].dead = true;
         anyInvokeDead = true;
         if (!Resolve(mInvokes[i].ownerHandle) || mInvokes[i].owner->mDestroying) continue;

@@ -127,14 +127,14 @@ private:
         unsigned id = 0;
         bool dead = false;
         bool running = false;
-        std::uint64_t suspendedFrame = 0;
+        std::uint64_t resumeFrame = 0;  // first frame whose routine step may resume it
     };
     struct InvokeEntry {
         Component* owner = nullptr;
         Handle ownerHandle;
         float at = 0;
         std::function<void()> fn;
-        std::uint64_t frame = 0;
+        std::uint64_t firstFrame = 0;  // never in the frame that asked for it
         bool dead = false;
     };
     struct DelayedDestroy {
@@ -157,6 +157,7 @@ private:
     void MarkDestroyed(Object* obj);
     void EndOfFrame();
     void FreeObject(Object* obj);
+    std::uint64_t NextStepFrame() const { return mInFrame ? mTime.frameCount + 1 : mTime.frameCount; }
     void DoLoadScene(int index);
     void RunStartsAndUpdates();
     void RunRoutines();
@@ -166,7 +167,10 @@ private:
     std::vector<Slot> mSlots;
     std::vector<std::uint32_t> mFreeSlots;
     std::vector<std::unique_ptr<Object>> mObjects;  // owned; freed only at the end of a frame
-    std::vector<std::unique_ptr<Component>> mGraveyard;  // destroyed components awaiting the list compaction
+    // Destroyed components and objects whose memory waits for the end of a frame: a destroy between
+    // frames may come from an entry point of the very thing destroyed, still on the stack.
+    std::vector<std::unique_ptr<Component>> mGraveyard;
+    std::vector<std::unique_ptr<Object>> mObjectGraveyard;
     std::vector<Object*> mRoots;
     std::vector<Component*> mComponents;  // creation order
     std::vector<Component*> mByKind[static_cast<std::size_t>(ComponentKind::Count)];

@@ -50,7 +50,9 @@ void InputState::BeginFrame(std::span<const platform::InputEvent> events) {
         const std::size_t k = Index(e.key);
         switch (e.type) {
             case platform::InputEventType::KeyDown:
-                if (k < kKeys && !mHeld[k]) {
+                if (k < kKeys && mPendingUp[k]) {
+                    mPendingUp[k] = false;  // pressed, let go and pressed again: still held
+                } else if (k < kKeys && !mHeld[k]) {
                     mPressed[k] = true;
                     mHeld[k] = true;
                 }

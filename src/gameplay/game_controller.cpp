@@ -531,13 +531,26 @@ void GameController::GameOver() {
     if (DialogManager* dm = GameManager::dialogManager.get()) dm->ShowDialog(dialog);
 }
 
-void GameController::PlaceCurrentBlockForTest(int row, int column, float fallenPastRow) {
-    Block* b = mCurrentBlock.get();
-    if (!b) return;
-    Object* piece = b->object();
-    const float x = mInitPosition.x + 0.5f * static_cast<float>(column - (b->type == 1 ? 3 : 4));
-    const float y = mInitPosition.y - 0.5f * static_cast<float>(row) - fallenPastRow;
-    piece->SetPosition({x, y, mInitPosition.z});
+void GameController::SetCurrentBlockForTest(int type, int row, int column, float fallenPastRow) {
+    auto family = [](int t) { return t == 0 ? 0 : t <= 2 ? 1 : t <= 4 ? 3 : t <= 6 ? 5 : t <= 10 ? 7 : t <= 14 ? 11 : 15; };
+    const Object* tmpl = nullptr;
+    for (const auto& ref : blocks)
+        if (const Object* o = ref.get(); o && o->GetComponent<Block>() && o->GetComponent<Block>()->type == family(type)) tmpl = o;
+    if (!tmpl) return;
+    if (Block* old = mCurrentBlock.get()) engine::Destroy(old->object());
+    Object* copy = engine::Instantiate(tmpl);
+    Block* b = copy->GetComponent<Block>();
+    b->type = type;
+    for (int i = 0; i < 4; ++i)
+        if (Object* p = b->parts[static_cast<std::size_t>(i)].get()) p->SetLocalPosition(Block::PartLocalPosition(type, i));
+    b->SetOccupiedPositions();
+    const float x0 = type == 1 ? -0.75f : -0.25f;
+    const float y0 = (type == 1 || type == 2) ? 0.0f : 0.25f;
+    const float colX = -0.25f * static_cast<float>(cols) + 0.25f + 0.5f * static_cast<float>(column);
+    const float row0Y = static_cast<float>(rows) * 0.5f - 4.5f - dy();
+    mInitPosition = {colX - x0, row0Y - y0, 0.0f};
+    copy->SetPosition({mInitPosition.x, mInitPosition.y - 0.5f * static_cast<float>(row) - fallenPastRow, 0.0f});
+    mCurrentBlock = b;
     mCurrentRow = row;
     mCurrentColumn = column;
     SetCurrentBlockEndPosition();

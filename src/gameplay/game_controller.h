@@ -69,9 +69,10 @@ public:
     bool CanBlockFit(const Block& block, int row, int col) const;
     int GetFreeRowPosition(int fromRow, int col) const;
 
-    // Test seams: put a landed cell on the board, or move the falling piece.
+    // Test seams: put a landed cell on the board; replace the falling piece by one of the
+    // given type whose grid stands at (row, column), sunk fallenPastRow below the row's exact height.
     void SetBoardCell(int row, int col, engine::Object* cell);
-    void PlaceCurrentBlockForTest(int row, int column, float fallenPastRow);
+    void SetCurrentBlockForTest(int type, int row, int column, float fallenPastRow = 0);
 
 private:
     void InitCamera();

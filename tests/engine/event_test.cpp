@@ -126,8 +126,8 @@ public:
 };
 
 TEST(EventTest, DestroyedSubscriberIsSkipped) {
-    Engine engine;
     Calls calls;
+    Engine engine;
     Event<int> event;
     engine::Object* obj = engine.CreateObject("obj");
     obj->AddComponent<Subscriber>(&event, &calls);

@@ -17,8 +17,8 @@ using enginetest::Probe;
 using enginetest::Step;
 
 TEST(EntryPointsTest, WholeLifeInOrder) {
-    Engine engine;
     Log log;
+    Engine engine;
     Object* first = engine.CreateObject("first");
     Object* second = engine.CreateObject("second");
     // Update order follows when components were made, not where their objects sit.
@@ -49,8 +49,8 @@ TEST(EntryPointsTest, InactiveObjectWaitsForActivation) {
     };
     for (const Case& tc : {Case{"self", false}, Case{"parent", true}}) {
         SCOPED_TRACE(tc.name);
-        Engine engine;
         Log log;
+        Engine engine;
         Object* parent = engine.CreateObject("parent");
         Object* obj = engine.CreateObject("obj", parent);
         Object* switched = tc.inactiveParent ? parent : obj;
@@ -88,8 +88,8 @@ TEST(EntryPointsTest, ComponentMadeInsideAnEntryPoint) {
     };
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.hook);
-        Engine engine;
         Log log;
+        Engine engine;
         Object* obj = engine.CreateObject("obj");
         obj->SetActive(false);
         auto* a = obj->AddComponent<Probe>("a", &log);
@@ -117,8 +117,8 @@ engine::Routine CountFrames(int* count) {
 }
 
 TEST(ActivationTest, DeactivatingParentStopsChildUpdatesAndRoutines) {
-    Engine engine;
     Log log;
+    Engine engine;
     Object* parent = engine.CreateObject("parent");
     Object* child = engine.CreateObject("child", parent);
     auto* probe = child->AddComponent<Probe>("c", &log);
@@ -147,8 +147,8 @@ TEST(ActivationTest, DeactivatingParentStopsChildUpdatesAndRoutines) {
 }
 
 TEST(DestroyTest, WaitsForTheEndOfTheFrame) {
-    Engine engine;
     Log log;
+    Engine engine;
     Object* killer = engine.CreateObject("killer");
     Object* victim = engine.CreateObject("victim");
     Object* victimChild = engine.CreateObject("victim child", victim);
@@ -187,8 +187,8 @@ TEST(DestroyTest, WaitsForTheEndOfTheFrame) {
 }
 
 TEST(DestroyTest, DelayCountsGameTime) {
-    Engine engine;
     Log log;
+    Engine engine;
     Object* obj = engine.CreateObject("obj");
     obj->AddComponent<Probe>("p", &log);
     const Ref<Object> ref(obj);
@@ -210,8 +210,8 @@ TEST(DestroyTest, DelayCountsGameTime) {
 }
 
 TEST(DestroyTest, ComponentOnItsOwn) {
-    Engine engine;
     Log log;
+    Engine engine;
     Object* obj = engine.CreateObject("obj");
     auto* a = obj->AddComponent<Probe>("a", &log);
     obj->AddComponent<Probe>("b", &log);
@@ -230,8 +230,8 @@ TEST(DestroyTest, ComponentOnItsOwn) {
 
 TEST(DestroyTest, DestroyedFromAnotherDestroyedNotification) {
     // The second component is destroyed on its own while its object goes: it still hears about it once.
-    Engine engine;
     Log log;
+    Engine engine;
     Object* obj = engine.CreateObject("obj");
     auto* a = obj->AddComponent<Probe>("a", &log);
     auto* b = obj->AddComponent<Probe>("b", &log);
@@ -253,8 +253,8 @@ protected:
         });
         engine.RegisterScene(1, "game", [this](Engine& e) { e.CreateObject("game root")->AddComponent<Probe>("g", &log); });
     }
-    Engine engine;
     Log log;
+    Engine engine;
 };
 
 TEST_F(SceneTest, SwitchWaitsForTheEndOfTheFrame) {
@@ -317,7 +317,45 @@ TEST_F(SceneTest, PersistentObjectsSurviveALoad) {
 
     // The kept ones go on without a second start.
     Step(engine);
-    EXPECT_EQ(Drain(log), (Log{"k:update", "kc:update", "g:start", "g:update"}));
+    EXPECT_EQ(Drain(log), (Log{"g:start", "k:update", "kc:update", "g:update"}));
+}
+
+// A second copy of something that must be unique removes itself as soon as it is made.
+class OnlyOne : public engine::Component {
+    ENGINE_COMPONENT(OnlyOne)
+public:
+    explicit OnlyOne(Log* log) : log(log) {}
+    Log* log;
+    void OnCreated() override {
+        log->push_back("created");
+        if (object()->engine().FindObject("only") != object()) engine::Destroy(object());
+    }
+    void OnEnabled() override { log->push_back("enabled"); }
+    void OnDestroyed() override { log->push_back("destroyed"); }
+};
+
+TEST(DestroyTest, OwnObjectFromOnCreatedWhileASceneIsBuilt) {
+    Log log;
+    Engine engine;
+    std::size_t liveAfterBuild = 0;
+    engine.RegisterScene(0, "s", [&](Engine& e) {
+        e.CreateObject("only")->AddComponent<OnlyOne>(&log);
+        Object* dup = e.CreateObject("dup");
+        dup->AddComponent<OnlyOne>(&log);
+        dup->SetName("renamed");  // the builder may still hold its pointer
+        dup->AddComponent<Probe>("late", &log);
+        liveAfterBuild = e.liveObjectCount();
+    });
+    ::testing::internal::CaptureStderr();
+    engine.Start(0);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(log, (Log{"created", "enabled", "created", "destroyed"}));
+    EXPECT_EQ(liveAfterBuild, 1u);
+    Step(engine, 2);
+    EXPECT_EQ(engine.liveObjectCount(), 1u);
+    EXPECT_EQ(engine.FindObject("renamed"), nullptr);
+    EXPECT_EQ(log.size(), 4u) << "the late component never runs";
 }
 
 // Refs to its own tree and to the outside; the copy must point into itself for the first kind.
@@ -444,8 +482,8 @@ TEST(InstantiateTest, ChangingTheTemplateChangesLaterCopies) {
 }
 
 TEST(InstantiateTest, CopiesRunLikeAnyObject) {
-    Engine engine;
     Log log;
+    Engine engine;
     Object* tmpl = engine.CreateObject("tmpl");
     tmpl->SetActive(false);
     tmpl->AddComponent<Probe>("p", &log);

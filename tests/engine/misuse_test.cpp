@@ -24,8 +24,8 @@ engine::Routine SetFlag(bool* ran) {
 }
 
 struct World {
-    Engine engine;
     Log log;
+    Engine engine;
     Object* tmpl = nullptr;
     Object* sleeper = nullptr;  // inactive, with a component that once ran
     Ref<Object> gone;           // destroyed last frame

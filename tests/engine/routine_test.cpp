@@ -137,11 +137,11 @@ TEST(RoutineTest, StopsWithItsOwner) {
     };
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.name);
+        int count = 0, otherCount = 0;
+        bool freed = false, otherFreed = false;  // the engine frees the other routine as it goes
         Engine engine;
         Object* parent = engine.CreateObject("parent");
         auto* p = engine.CreateObject("obj", parent)->AddComponent<Probe>("p", nullptr);
-        int count = 0, otherCount = 0;
-        bool freed = false, otherFreed = false;
         const engine::RoutineId id = p->StartRoutine(CountForever(&count, &freed));
         // A routine of another component must go on.
         auto* other = engine.CreateObject("other")->AddComponent<Probe>("o", nullptr);
@@ -185,8 +185,8 @@ TEST(RoutineTest, RoutineThatStopsItself) {
 }
 
 TEST(InvokeTest, FiresOnceInTheFirstFrameItsTimeHasCome) {
-    Engine engine;
     Log log;
+    Engine engine;
     auto* p = engine.CreateObject("obj")->AddComponent<Probe>("p", &log);
     std::vector<std::uint64_t> fired;
     float at = 0;
