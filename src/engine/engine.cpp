@@ -269,8 +269,14 @@ Object* Engine::Instantiate(const Object* tmpl, Object* parent) {
     std::vector<std::pair<Handle, Entity*>> pairs;
     const bool wasBuilding = mBuilding;
     mBuilding = true;
-    Object* root = CopyTree(tmpl, parent, pairs);
+    // Made at the root and hung under the parent afterwards: the parent may lie in the template's tree.
+    Object* root = CopyTree(tmpl, nullptr, pairs);
     mBuilding = wasBuilding;
+    if (parent) {
+        mRoots.pop_back();
+        root->mParent = parent;
+        parent->mChildren.push_back(root);
+    }
     root->mActiveSelf = true;
 
     std::unordered_map<std::uint64_t, Entity*> map;
@@ -309,7 +315,7 @@ void Engine::Destroy(Object* obj, float delaySeconds) {
         return;
     }
     MarkDestroyed(obj);
-    if (!mInFrame) EndOfFrame();
+    if (!mInFrame && !mEnding) EndOfFrame();
 }
 
 void Engine::Destroy(Component* component) {
@@ -322,7 +328,7 @@ void Engine::Destroy(Component* component) {
     if (component->mObject && component->mObject->mDestroyed) return;
     component->mDestroying = true;
     mComponentDestroyQueue.push_back(component);
-    if (!mInFrame) EndOfFrame();
+    if (!mInFrame && !mEnding) EndOfFrame();
 }
 
 void Engine::MarkPersistent(Object* obj) {
@@ -379,6 +385,8 @@ void Engine::FreeObject(Object* obj) {
 }
 
 void Engine::EndOfFrame() {
+    const bool wasEnding = mEnding;
+    mEnding = true;
     for (std::size_t i = 0; i < mDelayedDestroys.size();) {
         const DelayedDestroy d = mDelayedDestroys[i];
         Entity* e = Resolve(d.object);
@@ -448,6 +456,7 @@ void Engine::EndOfFrame() {
         mGraveyard.clear();
         mObjectGraveyard.clear();
     }
+    mEnding = wasEnding;
 }
 
 // --- routines and delayed calls ---------------------------------------------------

@@ -186,6 +186,7 @@ private:
     int mActiveScene = -1;
     int mPendingScene = -1;
     bool mInFrame = false;
+    bool mEnding = false;  // in EndOfFrame: destroys asked for by its notifications join its loop
     bool mQuitRequested = false;
     bool mComponentsDirty = false;
     bool mBuilding = false;  // copying a tree: no entry points until it is whole

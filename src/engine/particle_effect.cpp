@@ -71,7 +71,8 @@ float ParticleEffect::Random01() {
 void ParticleEffect::Burst() {
     // Seeded from the handle and the burst number: repeatable, yet two effects side by side differ.
     const Handle h = handle();
-    mRandom = (h.index * 2654435761u) ^ (h.generation * 40503u) ^ (++mBursts * 2246822519u);
+    // The slot index alone: generations differ from one engine to the next, slots do not.
+    mRandom = (h.index * 2654435761u) ^ (++mBursts * 2246822519u);
     if (mRandom == 0) mRandom = 0x9E3779B9u;
     mCount = std::clamp(burstCount, 0, kMaxParticles);
     const Vec3 origin = object() ? object()->position() : Vec3{};

@@ -229,18 +229,35 @@ TEST(DestroyTest, ComponentOnItsOwn) {
 }
 
 TEST(DestroyTest, DestroyedFromAnotherDestroyedNotification) {
-    // The second component is destroyed on its own while its object goes: it still hears about it once.
-    Log log;
-    Engine engine;
-    Object* obj = engine.CreateObject("obj");
-    auto* a = obj->AddComponent<Probe>("a", &log);
-    auto* b = obj->AddComponent<Probe>("b", &log);
-    a->onDestroyed = [b](Probe&) { engine::Destroy(b); };
-    a->onUpdate = [obj](Probe&) { engine::Destroy(obj); };
-    Step(engine);
-    const Log got = Drain(log);
-    EXPECT_EQ(std::count(got.begin(), got.end(), "b:destroyed"), 1) << ::testing::PrintToString(got);
-    EXPECT_EQ(std::count(got.begin(), got.end(), "b:disabled"), 1);
+    // a's destruction takes down its sibling component b and an unrelated object; each hears it once.
+    for (bool inFrame : {true, false}) {
+        SCOPED_TRACE(inFrame ? "in a frame" : "between frames");
+        Log log;
+        Engine engine;
+        Object* obj = engine.CreateObject("obj");
+        auto* a = obj->AddComponent<Probe>("a", &log);
+        auto* b = obj->AddComponent<Probe>("b", &log);
+        Object* other = engine.CreateObject("other");
+        other->AddComponent<Probe>("o", &log);
+        a->onDestroyed = [b, other](Probe&) {
+            engine::Destroy(b);
+            engine::Destroy(other);
+        };
+        Step(engine);
+        Drain(log);
+        if (inFrame) {
+            a->onUpdate = [obj](Probe&) { engine::Destroy(obj); };
+            Step(engine);
+        } else {
+            engine.Destroy(obj);
+        }
+        Log got = Drain(log);
+        std::erase_if(got, [](const std::string& line) { return line.ends_with(":update"); });
+        EXPECT_EQ(got, (Log{"a:disabled", "b:disabled", "a:destroyed", "b:destroyed", "o:disabled", "o:destroyed"}));
+        EXPECT_EQ(engine.liveObjectCount(), 0u);
+        Step(engine);
+        EXPECT_TRUE(log.empty());
+    }
 }
 
 class SceneTest : public ::testing::Test {
@@ -253,7 +270,7 @@ protected:
         });
         engine.RegisterScene(1, "game", [this](Engine& e) { e.CreateObject("game root")->AddComponent<Probe>("g", &log); });
     }
-    Log log;
+    Log log;  // outlives the engine, which still reports to it while it goes
     Engine engine;
 };
 
@@ -307,9 +324,8 @@ TEST_F(SceneTest, PersistentObjectsSurviveALoad) {
 
     engine.LoadScene(1);
     Step(engine);
-    const Log got = Drain(log);
-    EXPECT_EQ(got, (Log{"mc:update", "m:update", "k:update", "kc:update", "mc:disabled", "mc:destroyed", "m:disabled",
-                        "m:destroyed", "g:created", "g:enabled"}));
+    EXPECT_EQ(Drain(log), (Log{"mc:update", "m:update", "k:update", "kc:update", "mc:disabled", "mc:destroyed",
+                               "m:disabled", "m:destroyed", "g:created", "g:enabled"}));
     EXPECT_EQ(keeperRef.get(), keeper);
     EXPECT_EQ(childRef.get(), keeperChild);
     EXPECT_EQ(keeperChild->parent(), keeper);
@@ -460,6 +476,19 @@ TEST(InstantiateTest, UnderAnInactiveParentWaitsForActivation) {
     EXPECT_EQ(copy->GetComponent<Linker>()->created, 0);
     holder->SetActive(true);
     EXPECT_EQ(copy->GetComponent<Linker>()->created, 1);
+}
+
+TEST(InstantiateTest, IntoTheTemplatesOwnTree) {
+    Engine engine;
+    const Template t = MakeTemplate(engine);
+    const std::size_t live = engine.liveObjectCount();
+    Object* copy = engine.Instantiate(t.root, t.body);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->parent(), t.body);
+    EXPECT_EQ(engine.liveObjectCount(), live + 3);
+    EXPECT_EQ(copy->FindChild("body/piece"), nullptr) << "the copy holds only what the template held before";
+    EXPECT_EQ(copy->GetComponent<Linker>()->child.get(), copy->FindChild("body"));
+    EXPECT_EQ(t.body->childCount(), 2);
 }
 
 TEST(InstantiateTest, ChangingTheTemplateChangesLaterCopies) {

@@ -1,0 +1,123 @@
+#include "content/replay.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "services/memory_settings_store.h"
+
+namespace {
+
+std::string ReadAll(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::filesystem::path TempFile(const std::string& name) {
+    return std::filesystem::temp_directory_path() / ("blockfall-replay-" + std::to_string(::getpid()) + "-" + name);
+}
+
+constexpr const char* kScript = R"(# a short game with keys and touches
+0 key_down down
+40 key_up down
+41 key_down left
+42 key_up left
+60 touch_down 0 540 1500
+61 touch_up 0 540 1500
+90 key_down space
+91 key_up space
+100 touch_down 1 540 200   # fast drop while held
+300 touch_up 1 540 200
+)";
+
+TEST(Replay, SameSeedAndScriptGiveTheSameTraceTwice) {
+    std::vector<content::ScriptEvent> script;
+    std::string error;
+    ASSERT_TRUE(content::ParseScript(kScript, script, error)) << error;
+    ASSERT_EQ(script.size(), 10u);
+    std::string traces[2];
+    for (int run = 0; run < 2; ++run) {
+        services::MemorySettingsStore store;
+        ASSERT_TRUE(content::ApplySetting("options_speed=1.5", store, error)) << error;
+        content::HeadlessOptions o;
+        o.boardType = 6;
+        o.seed = 1234;
+        o.frames = 3000;
+        o.script = script;
+        o.assetsRoot = BLOCKFALL_ASSETS_DIR;
+        o.tracePath = TempFile("trace" + std::to_string(run)).string();
+        ASSERT_EQ(content::RunHeadless(o, store, error), 0) << error;
+        traces[run] = ReadAll(o.tracePath);
+        std::filesystem::remove(o.tracePath);
+    }
+    EXPECT_EQ(traces[0], traces[1]);
+    EXPECT_EQ(traces[0].rfind("{\"e\":\"start\",\"frame\":0,\"rows\":14,\"cols\":8,\"seed\":1234,\"speed\":1.5}\n", 0), 0u);
+    EXPECT_NE(traces[0].find("\"e\":\"land\""), std::string::npos);
+    EXPECT_NE(traces[0].find("\"e\":\"gameover\""), std::string::npos);  // 3000 frames end a game left alone
+}
+
+TEST(Replay, BadScriptLinesAreNamed) {
+    struct Case {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"0 key_down up", "script line 1: unknown key 'up' (escape, space, left, right or down)"},
+        {"\n\nx key_down left", "script line 3: 'x' is not a frame number"},
+        {"5 jump", "script line 1: unknown action 'jump'"},
+        {"5 touch_down 0 10", "script line 1: touch_down takes ID X Y"},
+        {"5 touch_move 0 a 10", "script line 1: touch position 'a 10' is not two numbers"},
+        {"5", "script line 1: an action is missing after the frame number"},
+    };
+    for (const Case& c : cases) {
+        std::vector<content::ScriptEvent> script;
+        std::string error;
+        EXPECT_FALSE(content::ParseScript(c.text, script, error)) << c.text;
+        EXPECT_EQ(error, c.message);
+    }
+}
+
+TEST(Replay, SettingsOverridesKeepTheirTypes) {
+    services::MemorySettingsStore store;
+    std::string error;
+    EXPECT_TRUE(content::ApplySetting("options_continuous_movement=1", store, error));
+    EXPECT_TRUE(content::ApplySetting("options_speed=0.75", store, error));
+    EXPECT_TRUE(content::ApplySetting("highscore_board_7=123", store, error));
+    EXPECT_EQ(store.GetInt("options_continuous_movement", 0), 1);
+    EXPECT_EQ(store.GetFloat("options_speed", 0), 0.75f);
+    EXPECT_EQ(store.GetInt("highscore_board_7", 0), 123);
+    for (const char* bad : {"options_speed=fast", "options_sound=2", "nope=1", "=1", "options_board_type", "highscore_board_8=1"})
+        EXPECT_FALSE(content::ApplySetting(bad, store, error)) << bad;
+}
+
+TEST(Replay, CommandLineRejectsBadInputWithExitCodeTwo) {
+    const std::string exe = BLOCKFALL_EXE;
+    const auto err = TempFile("stderr");
+    const auto script = TempFile("bad-script");
+    std::ofstream(script) << "0 key_down left\n3 wave\n";
+    struct Case {
+        std::string args;
+        std::string expected;
+    } cases[] = {
+        {"--headless --frames 10 --board-type 9", "--board-type"},
+        {"--headless --frames 10 --bogus", "unknown option '--bogus'"},
+        {"--headless --frames 10 --set options_speed=x", "options_speed"},
+        {"--headless --frames 10 --script " + script.string(), "script line 2"},
+        {"--headless --frames ten", "--frames"},
+    };
+    for (const Case& c : cases) {
+        const std::string cmd = exe + " " + c.args + " > /dev/null 2> " + err.string();
+        const int status = std::system(cmd.c_str());
+        EXPECT_EQ(WEXITSTATUS(status), 2) << c.args;
+        EXPECT_NE(ReadAll(err).find(c.expected), std::string::npos) << c.args << ": " << ReadAll(err);
+    }
+    EXPECT_EQ(WEXITSTATUS(std::system((exe + " --headless --frames 5 > /dev/null").c_str())), 0);
+    std::filesystem::remove(err);
+    std::filesystem::remove(script);
+}
+
+}  // namespace
