@@ -17,13 +17,14 @@ namespace {
 std::uint64_t gAllocations = 0;
 }
 
-void* operator new(std::size_t n) {
+// Kept out of line: inlined, GCC pairs the new-expressions with free() and warns of a mismatch.
+[[gnu::noinline]] void* operator new(std::size_t n) {
     ++gAllocations;
     if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 

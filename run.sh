@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Blockfall set-up: installs what is missing, builds, then plays or tests.
+#   ./run.sh play [game options]   build and start the game
+#   ./run.sh test                  build and run every test
+set -euo pipefail
+cd "$(dirname "$0")"
+
+PACKAGES=(g++ cmake ninja-build pkg-config
+  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libfontconfig-dev fonts-dejavu-core
+  nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev)
+
+install_missing() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+build() {
+  cmake --preset release -G Ninja >/dev/null
+  cmake --build build/release -j"$(nproc)"
+}
+
+mode="${1:-}"
+[ $# -gt 0 ] && shift
+case "$mode" in
+  play)
+    install_missing
+    build
+    exec build/release/blockfall "$@"
+    ;;
+  test)
+    install_missing
+    build
+    ctest --test-dir build/release -j"$(nproc)" --output-on-failure
+    ;;
+  *)
+    echo "usage: ./run.sh play [options] | ./run.sh test" >&2
+    exit 2
+    ;;
+esac
