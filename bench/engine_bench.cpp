@@ -37,15 +37,15 @@ constexpr int kObjects = 2000;
 
 const engine::Sprite kBlock{"block", "block.png", 64, 64, 128};
 
+// A trivial update: a small back-and-forth nudge.
 class Spinner : public engine::Component {
     ENGINE_COMPONENT(Spinner)
 public:
-    float angle = 0;
-    float speed = 90;
+    float speed = 0.1f;
+    int frames = 0;
     void OnUpdate() override {
-        angle += speed * engine::Time::deltaTime();
-        if (angle >= 360) angle -= 360;
-        object()->SetLocalEulerAngles({0, 0, angle});
+        const float dx = speed * engine::Time::deltaTime();
+        object()->Translate({(++frames & 32) ? dx : -dx, 0, 0});
     }
 };
 
@@ -103,7 +103,8 @@ void BuildScene(Engine& engine, bool busy) {
     for (int i = 0; i < kObjects; ++i) {
         Object* obj = engine.CreateObject("block");
         obj->SetLocalPosition({static_cast<float>(i % 40) * 0.12f - 2.4f, static_cast<float>(i / 40) * 0.18f - 4.5f, 0});
-        obj->AddComponent<Spinner>()->speed = static_cast<float>(30 + i % 90);
+        obj->AddComponent<Spinner>()->speed = static_cast<float>(1 + i % 3) * 0.1f;
+        obj->SetLocalEulerAngles({0, 0, static_cast<float>(i % 4) * 15.0f});
         auto* sprite = obj->AddComponent<engine::SpriteRenderer>();
         sprite->sprite = &kBlock;
         sprite->sortingOrder = i % 3;

@@ -77,16 +77,6 @@ void BuildBoard(engine::Engine& e, int rows, int cols) {
     Object* board = e.CreateObject("Board");
     const float dy = static_cast<float>(rows / 2 - 9) * 0.5f;
     const float left = -0.25f * static_cast<float>(cols);
-    const engine::Sprite* tile = engine::Resources::Load(theme::kBoardTileSprite);
-    const float tileScale = tile ? 0.5f / (static_cast<float>(tile->width) / tile->pixelsPerUnit) : 1.0f;
-    Object* tiles = e.CreateObject("Background", board);
-    for (int r = 0; r < rows; ++r) {
-        const float y = static_cast<float>(rows - r) * 0.5f - 4.5f - dy;
-        for (int c = 0; c < cols; ++c) {
-            const float x = left + 0.25f + 0.5f * static_cast<float>(c);
-            MakeSprite(tiles, "Tile", {x, y, 0}, tile, theme::kBoardTile, theme::kSortBoard, {tileScale, tileScale, 1});
-        }
-    }
     // Frame around the cells.
     const float top = static_cast<float>(rows) * 0.5f - 4.25f - dy;
     const float bottom = 0.25f - 4.5f - dy;
@@ -94,6 +84,14 @@ void BuildBoard(engine::Engine& e, int rows, int cols) {
     const float height = top - bottom;
     const float t = 0.08f;
     const float cy = (top + bottom) * 0.5f;
+    // A dark well with faint lines between the cells: a few long sprites instead of one per cell.
+    Object* well = e.CreateObject("Background", board);
+    MakeWorldRect(well, "Well", 0, cy, width, height, theme::kBoardWell, theme::kSortBoard);
+    const float line = 0.02f;
+    for (int c = 1; c < cols; ++c)
+        MakeWorldRect(well, "Column", left + 0.5f * static_cast<float>(c), cy, line, height, theme::kBoardLine, theme::kSortBoard + 1);
+    for (int r = 1; r < rows; ++r)
+        MakeWorldRect(well, "Row", 0, bottom + 0.5f * static_cast<float>(r), width, line, theme::kBoardLine, theme::kSortBoard + 1);
     Object* frame = e.CreateObject("Frame", board);
     MakeWorldRect(frame, "Top", 0, top + t * 0.5f, width + 2 * t, t, theme::kBoardFrame, theme::kSortFrame);
     MakeWorldRect(frame, "Bottom", 0, bottom - t * 0.5f, width + 2 * t, t, theme::kBoardFrame, theme::kSortFrame);

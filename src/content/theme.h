@@ -6,7 +6,8 @@ namespace theme {
 
 inline constexpr engine::Color kBackground{0.075f, 0.09f, 0.135f, 1};
 inline constexpr engine::Color kBoardFrame{0.42f, 0.50f, 0.66f, 1};
-inline constexpr engine::Color kBoardTile{1, 1, 1, 1};
+inline constexpr engine::Color kBoardWell{0.035f, 0.045f, 0.075f, 1};
+inline constexpr engine::Color kBoardLine{0.16f, 0.19f, 0.27f, 1};
 inline constexpr engine::Color kText{0.96f, 0.97f, 1.0f, 1};
 inline constexpr engine::Color kTextDim{0.70f, 0.75f, 0.86f, 1};
 inline constexpr engine::Color kGuide{1, 1, 1, 0.16f};
@@ -31,7 +32,6 @@ inline constexpr int kCanvasDialogs = 10;
 inline constexpr const char* kWhite = "ui/white";
 inline constexpr const char* kPanelSprite = "ui/panel";
 inline constexpr const char* kCellOutline = "ui/cell_outline";
-inline constexpr const char* kBoardTileSprite = "ui/board_bg";
 inline constexpr const char* kSparkSprite = "ui/spark";
 inline constexpr const char* kArrowLeft = "ui/arrow_left";
 inline constexpr const char* kArrowRight = "ui/arrow_right";

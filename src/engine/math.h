@@ -32,8 +32,21 @@ struct Quat {
     static Quat Euler(Vec3 degrees);
     Vec3 ToEuler() const;  // degrees, each in [0, 360)
     Quat Inverse() const { return {-x, -y, -z, w}; }
-    friend Quat operator*(Quat a, Quat b);
-    friend Vec3 operator*(Quat q, Vec3 v);
+    bool isIdentity() const { return x == 0 && y == 0 && z == 0; }
+    // Inline with a shortcut for the unrotated case: nearly every object of a 2D scene is.
+    friend Quat operator*(Quat a, Quat b) {
+        if (a.isIdentity() && a.w == 1) return b;
+        if (b.isIdentity() && b.w == 1) return a;
+        return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+                a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+    }
+    friend Vec3 operator*(Quat q, Vec3 v) {
+        if (q.isIdentity()) return v;  // keeps unrotated positions exact
+        const Vec3 u{q.x, q.y, q.z};
+        const Vec3 t{2.0f * (u.y * v.z - u.z * v.y), 2.0f * (u.z * v.x - u.x * v.z), 2.0f * (u.x * v.y - u.y * v.x)};
+        return {v.x + t.x * q.w + (u.y * t.z - u.z * t.y), v.y + t.y * q.w + (u.z * t.x - u.x * t.z),
+                v.z + t.z * q.w + (u.x * t.y - u.y * t.x)};
+    }
 };
 
 struct Color {

@@ -14,7 +14,9 @@ Vec2 SpriteRenderer::WorldSize() const {
 }
 
 float WorldAngleZ(const Object& obj) {
-    const Vec3 x = obj.rotation() * Vec3{1, 0, 0};
+    const Quat q = obj.rotation();
+    if (q.isIdentity()) return 0;
+    const Vec3 x = q * Vec3{1, 0, 0};
     if (x.x == 0 && x.y == 0) return 0;
     return std::atan2(x.y, x.x) * (180.0f / 3.14159265f);
 }
