@@ -11,6 +11,8 @@
 #include "backends/headless/headless_backend.h"
 #include "content/board_sizes.h"
 #include "content/game_scene.h"
+#include "content/manager.h"
+#include "app/game_manager.h"
 #include "engine/random.h"
 #include "gameplay/game_controller.h"
 #include "gameplay/game_trace.h"
@@ -238,6 +240,9 @@ int RunHeadless(const HeadlessOptions& options, platform::ISettingsStore& store,
         TraceWriter writer(trace ? trace : stdout, e, options.seed);
         GameController::traceSink = trace ? &writer : nullptr;
         RegisterGameScenes(e);
+        EnsureManager(e);
+        // The game keeps the best score of the board it plays.
+        if (GameManager* gm = GameManager::instance()) gm->boardType = options.boardType;
         e.Start(GameSceneIndex(options.boardType));
         std::size_t next = 0;
         for (std::uint64_t f = 0; f < options.frames; ++f) {

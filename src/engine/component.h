@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/handle.h"
+#include "engine/pool_alloc.h"
 #include "engine/ref.h"
 #include "engine/routine.h"
 
@@ -23,6 +24,8 @@ class Component : public Entity {
 public:
     Component() = default;
     ~Component() override = default;
+    static void* operator new(std::size_t bytes) { return detail::PoolAllocate(bytes); }
+    static void operator delete(void* p, std::size_t bytes) noexcept { detail::PoolFree(p, bytes); }
 
     Object* object() const { return mObject; }
     bool enabled() const { return mEnabled; }
@@ -35,7 +38,9 @@ public:
     virtual void OnEnabled() {}
     virtual void OnDisabled() {}
     virtual void OnStart() {}
-    virtual void OnUpdate() {}
+    // The default marks the component as having no update, so the engine stops calling it;
+    // an override must not call it.
+    virtual void OnUpdate() { mNoUpdate = true; }
     virtual void OnDestroyed() {}
     virtual void OnAppPause(bool /*paused*/) {}
     virtual void OnAppQuit() {}
@@ -69,6 +74,7 @@ private:
     bool mEnabledCalled = false;  // OnEnabled ran and OnDisabled has not yet
     bool mStarted = false;
     bool mDestroying = false;
+    bool mNoUpdate = false;
     std::uint32_t mOrder = 0;  // creation order
 };
 

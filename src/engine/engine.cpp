@@ -174,6 +174,8 @@ void Engine::OnComponentAttached(Component* c) {
     AllocSlot(c);
     c->mOrder = mNextOrder++;
     mComponents.push_back(c);
+    mPendingStart.push_back(c);
+    mUpdateList.push_back(c);
     if (c->mKind != ComponentKind::Generic) mByKind[static_cast<std::size_t>(c->mKind)].push_back(c);
     if (!mBuilding) Refresh(c);
 }
@@ -446,6 +448,8 @@ void Engine::EndOfFrame() {
     if (mComponentsDirty) {
         auto dead = [this](Component* c) { return c->mObject == nullptr || !Resolve(c->handle()); };
         std::erase_if(mComponents, dead);
+        std::erase_if(mPendingStart, dead);
+        std::erase_if(mUpdateList, dead);
         for (auto& list : mByKind) std::erase_if(list, dead);
         for (auto& o : mObjects)
             if (!Resolve(o->handle())) mObjectGraveyard.push_back(std::move(o));
@@ -596,20 +600,32 @@ void Engine::RunRoutines() {
 // --- the frame ----------------------------------------------------------------
 
 void Engine::RunStartsAndUpdates() {
-    // Starts first, including those of components made by another start.
-    for (std::size_t i = 0; i < mComponents.size(); ++i) {
-        Component* c = mComponents[i];
-        if (c->mStarted || !c->mEnabledCalled || c->mDestroying) continue;
+    // Starts first, including those of components made by another start. Components not
+    // live yet stay pending until they are.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < mPendingStart.size(); ++i) {
+        Component* c = mPendingStart[i];
+        if (c->mStarted || c->mDestroying || !c->mObject) continue;
+        if (!c->mEnabledCalled) {
+            mPendingStart[kept++] = c;
+            continue;
+        }
         c->mStarted = true;
         c->OnStart();
     }
-    // Components made during updates wait for the next frame.
-    const std::size_t n = mComponents.size();
+    mPendingStart.resize(kept);
+
+    // Components made during updates wait for the next frame. A component whose class has
+    // no update of its own leaves the list after its first call.
+    const std::size_t n = mUpdateList.size();
+    bool anyIdle = false;
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = mComponents[i];
+        Component* c = mUpdateList[i];
         if (!c->mStarted || !c->mEnabledCalled || c->mDestroying) continue;
         c->OnUpdate();
+        anyIdle |= c->mNoUpdate;
     }
+    if (anyIdle) std::erase_if(mUpdateList, [](const Component* c) { return c->mNoUpdate; });
 }
 
 void Engine::Frame(std::span<const platform::InputEvent> events, float frameSeconds) {
@@ -665,7 +681,8 @@ void Component::SetEnabled(bool on) {
 }
 
 bool Component::isActiveAndEnabled() const {
-    return mObject && mObject->activeInHierarchy() && mEnabled && !mDestroying;
+    // OnEnabled has run and OnDisabled not yet: the flags say it without touching the object.
+    return mEnabledCalled && !mDestroying;
 }
 
 RoutineId Component::StartRoutine(Routine routine) {

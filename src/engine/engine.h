@@ -173,6 +173,8 @@ private:
     std::vector<std::unique_ptr<Object>> mObjectGraveyard;
     std::vector<Object*> mRoots;
     std::vector<Component*> mComponents;  // creation order
+    std::vector<Component*> mPendingStart;  // not started yet, creation order
+    std::vector<Component*> mUpdateList;    // may have an update, creation order
     std::vector<Component*> mByKind[static_cast<std::size_t>(ComponentKind::Count)];
     std::vector<Object*> mDestroyQueue;
     std::vector<Component*> mComponentDestroyQueue;

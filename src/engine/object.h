@@ -6,6 +6,7 @@
 
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "engine/pool_alloc.h"
 #include "engine/math.h"
 
 namespace engine {
@@ -16,6 +17,8 @@ class Engine;
 class Object : public Entity {
 public:
     ~Object() override;
+    static void* operator new(std::size_t bytes) { return detail::PoolAllocate(bytes); }
+    static void operator delete(void* p, std::size_t bytes) noexcept { detail::PoolFree(p, bytes); }
 
     const std::string& name() const { return mName; }
     void SetName(std::string name) { mName = std::move(name); }
@@ -105,19 +108,20 @@ private:
     Object() = default;
     void Attach(std::unique_ptr<Component> c);
 
+    // Hot fields first: a frame reads the transform and the flags of every object.
     Engine* mEngine = nullptr;
-    std::string mName;
     Vec3 mLocalPosition;
     Quat mLocalRotation;
     Vec3 mLocalScale{1, 1, 1};
     Object* mParent = nullptr;
-    std::vector<Object*> mChildren;
-    std::vector<std::unique_ptr<Component>> mComponents;
     bool mActiveSelf = true;
     bool mActiveInHierarchy = false;
     bool mDestroyed = false;      // marked; freed at the end of the frame
     bool mPersistent = false;     // root kept across scene loads
     bool mEverActive = false;
+    std::vector<Object*> mChildren;
+    std::vector<std::unique_ptr<Component>> mComponents;
+    std::string mName;
 };
 
 }  // namespace engine

@@ -13,6 +13,15 @@ Vec2 SpriteRenderer::WorldSize() const {
             static_cast<float>(sprite->height) / sprite->pixelsPerUnit * std::fabs(s.y)};
 }
 
+float SpriteRenderer::WorldAngle() const {
+    const Quat q = object()->rotation();
+    if (!(q == mAngleRotation)) {
+        mAngleRotation = q;
+        mAngle = WorldAngleZ(*object());
+    }
+    return mAngle;
+}
+
 float WorldAngleZ(const Object& obj) {
     const Quat q = obj.rotation();
     if (q.isIdentity()) return 0;

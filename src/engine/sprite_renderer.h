@@ -22,9 +22,13 @@ public:
     // World units, before rotation.
     Vec2 WorldSize() const;
     std::uint64_t renderSerial() const { return mSerial.value; }
+    // The object's world z angle, recomputed only when its rotation changed.
+    float WorldAngle() const;
 
 private:
     RenderSerial mSerial;
+    mutable Quat mAngleRotation;
+    mutable float mAngle = 0;
 };
 
 // The world z angle of an object in degrees, counter-clockwise, read from where its x axis points.

@@ -60,6 +60,8 @@ void BuildWorld(Engine& engine, DrawList& out) {
     const float cameraAngle = WorldAngleZ(*camera->object());
 
     static std::vector<WorldItem> items;  // kept between frames: no allocation once warm
+    static std::vector<WorldItem> lastItems;
+    static std::vector<std::uint32_t> order;
     items.clear();
     for (Component* c : engine.ComponentsOfKind(ComponentKind::SpriteRenderer)) {
         const auto* r = static_cast<const SpriteRenderer*>(c);
@@ -70,21 +72,45 @@ void BuildWorld(Engine& engine, DrawList& out) {
         if (p->object() && &p->object()->engine() == &engine && p->particleCount() > 0 && p->isActiveAndEnabled())
             items.push_back({p->sortingOrder, p->renderSerial(), p, true});
     }
-    std::sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) {
-        return a.sortingOrder != b.sortingOrder ? a.sortingOrder < b.sortingOrder : a.serial < b.serial;
-    });
+    // The same drawables as last frame keep last frame's order; only a change sorts again.
+    const bool same = items.size() == lastItems.size() &&
+                      std::equal(items.begin(), items.end(), lastItems.begin(), [](const WorldItem& a, const WorldItem& b) {
+                          return a.component == b.component && a.serial == b.serial && a.sortingOrder == b.sortingOrder &&
+                                 a.particles == b.particles;
+                      });
+    if (!same) {
+        order.resize(items.size());
+        for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::sort(order.begin(), order.end(), [](std::uint32_t ia, std::uint32_t ib) {
+            const WorldItem& a = items[ia];
+            const WorldItem& b = items[ib];
+            return a.sortingOrder != b.sortingOrder ? a.sortingOrder < b.sortingOrder : a.serial < b.serial;
+        });
+        lastItems = items;
+    }
 
-    for (const WorldItem& item : items) {
+    // The camera's transform, once for the frame.
+    const Vec3 camPos = camera->object()->position();
+    const Quat camInv = camera->object()->rotation().Inverse();
+    const float halfW = static_cast<float>(engine.screen().width) * 0.5f;
+    const float halfH = static_cast<float>(engine.screen().height) * 0.5f;
+    auto toScreen = [&](Vec3 world) {
+        const Vec3 local = camInv * (world - camPos);
+        return Vec2{halfW + local.x * ppu, halfH + local.y * ppu};
+    };
+
+    for (std::uint32_t index : order) {
+        const WorldItem& item = items[index];
         const Object& obj = *item.component->object();
         if (!item.particles) {
             const auto* r = static_cast<const SpriteRenderer*>(item.component);
             const Vec2 size = r->WorldSize() * ppu;
-            const Vec2 centre = camera->WorldToScreenPoint(obj.position());
+            const Vec2 centre = toScreen(obj.position());
             DrawCommand cmd;
             cmd.kind = DrawKind::Sprite;
             cmd.rect = {centre.x - size.x * 0.5f, centre.y - size.y * 0.5f, size.x, size.y};
             cmd.color = r->color;
-            cmd.rotation = WorldAngleZ(obj) - cameraAngle;
+            cmd.rotation = r->WorldAngle() - cameraAngle;
             cmd.texture = &r->sprite->texture;
             cmd.objectId = obj.handle().index;
             out.commands.push_back(cmd);
@@ -97,7 +123,7 @@ void BuildWorld(Engine& engine, DrawList& out) {
             const ParticleEffect::Particle& part = p->particle(i);
             const Color color = p->ColorOf(part);
             if (color.a <= 0) continue;
-            const Vec2 centre = camera->WorldToScreenPoint(part.position);
+            const Vec2 centre = toScreen(part.position);
             DrawCommand cmd;
             cmd.kind = p->sprite ? DrawKind::Sprite : DrawKind::Rect;
             cmd.rect = {centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};

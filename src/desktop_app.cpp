@@ -1,0 +1,62 @@
+#include "desktop_app.h"
+
+#include <cstdio>
+#include <random>
+
+#include "app/game_manager.h"
+#include "app/prefs.h"
+#include "backends/sdl/desktop.h"
+#include "content/board_sizes.h"
+#include "content/game_scene.h"
+#include "content/manager.h"
+#include "content/replay.h"
+#include "engine/random.h"
+#include "services/data_dir.h"
+#include "services/json_settings_store.h"
+#include "services/system_clock.h"
+
+namespace content {
+
+int RunDesktopGame(const DesktopLaunch& launch) {
+    services::SystemClock clock;
+    services::JsonSettingsStore store(services::SettingsFilePath(services::ResolveDataDir(launch.dataDir)), &clock);
+    for (const std::string& s : launch.sets) {
+        std::string error;
+        if (!ApplySetting(s, store, error)) {
+            std::fprintf(stderr, "blockfall: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    Prefs::SetStore(&store);
+    Prefs::SetClock(&clock);
+    engine::Random::InitState(std::random_device{}());
+
+    int rc = 0;
+    {
+        engine::Engine e;
+        e.SetAssetsRoot(launch.assetsRoot);
+        RegisterGameScenes(e);
+        EnsureManager(e);
+        GameManager* gm = GameManager::instance();
+        int boardType = launch.boardType.value_or(gm ? gm->boardType : 0);
+        if (boardType < 0 || boardType >= kBoardTypes) boardType = 0;  // a hand-edited file
+        // The game keeps the best score of the board it plays.
+        if (gm) gm->boardType = boardType;
+
+        backends::sdl::DesktopOptions options;
+        options.fullscreen = launch.fullscreen;
+        options.windowW = launch.windowW;
+        options.windowH = launch.windowH;
+        options.renderer = launch.renderer;
+        options.assetsRoot = launch.assetsRoot;
+        options.firstScene = GameSceneIndex(boardType);
+        rc = backends::sdl::RunDesktop(e, options);
+        // Closing the window keeps what the quit dialog of a phone would keep.
+        if (GameManager* m = GameManager::instance()) m->SavePrefs();
+    }
+    Prefs::SetClock(nullptr);
+    Prefs::SetStore(nullptr);
+    return rc;
+}
+
+}  // namespace content
