@@ -196,8 +196,9 @@ void BuildGameScene(engine::Engine& e, int boardType) {
 
     // HUD: score, back button, the touch-zone guides and the next-piece tag.
     Object* hud = MakeCanvas(e, "HUD", theme::kCanvasHud);
-    engine::TextLabel* score = MakeLabel(hud, "ScoreText", At({0.5f, 1}, {0, -80}, {700, 120}), "0", 84, theme::kText);
-    engine::Button* back = MakeButton(hud, "BackButton", At({0, 1}, {36, -36}, {120, 120}, {0, 1}), "", theme::kBackButton);
+    // The band above the board is all the room a portrait screen leaves.
+    engine::TextLabel* score = MakeLabel(hud, "ScoreText", At({0.5f, 1}, {0, -62}, {700, 110}), "0", 76, theme::kText);
+    engine::Button* back = MakeButton(hud, "BackButton", At({0, 1}, {28, -14}, {96, 96}, {0, 1}), "", theme::kBackButton);
     if (auto* img = back->object()->GetComponent<engine::Image>()) img->sprite = engine::Resources::Load(theme::kBack);
     Object* arrows = BuildArrows(hud);
     (void)kNextLabel;

@@ -240,7 +240,7 @@ struct DrawVisitor {
             c.a *= in.alpha;
             if (c.a > 0) {
                 DrawCommand img = cmd;
-                img.kind = DrawKind::Rect;
+                img.kind = parts.image->sprite ? DrawKind::Sprite : DrawKind::Rect;
                 img.color = c;
                 img.texture = parts.image->sprite ? &parts.image->sprite->texture : nullptr;
                 out.commands.push_back(img);
