@@ -4,6 +4,7 @@
 
 #include "animation/autodisable_particle_system.h"
 #include "content/board_sizes.h"
+#include "content/hud_layout.h"
 #include "content/manager.h"
 #include "content/theme.h"
 #include "content/ui_builder.h"
@@ -122,7 +123,7 @@ GameOverDialog* BuildGameOverDialog(engine::Engine& e) {
     root->SetActive(false);
     auto* dialog = root->AddComponent<GameOverDialog>();
     MakeImage(root, "Backdrop", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, theme::kBackdrop, nullptr, true);
-    Object* panel = MakeImage(root, "Panel", At({0.5f, 0.5f}, {0, 0}, {860, 760}), theme::kPanel, theme::kPanelSprite, true)->object();
+    Object* panel = MakeImage(root, "Panel", At({0.5f, 0.5f}, {0, 0}, {860, 760}), theme::kPanel, nullptr, true)->object();
     MakeLabel(panel, "Title", At({0.5f, 1}, {0, -110}, {800, 120}), kGameOverTitle, 92, theme::kText);
     dialog->scoreText = MakeLabel(panel, "ScoreText", At({0.5f, 1}, {0, -270}, {800, 100}), "", 68, theme::kText);
     dialog->highscoreText = MakeLabel(panel, "HighscoreText", At({0.5f, 1}, {0, -380}, {800, 90}), "", 56, theme::kTextDim);
@@ -136,7 +137,7 @@ QuitToMainMenuDialog* BuildQuitDialog(engine::Engine& e) {
     root->SetActive(false);
     auto* dialog = root->AddComponent<QuitToMainMenuDialog>();
     MakeImage(root, "Backdrop", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, theme::kBackdrop, nullptr, true);
-    Object* panel = MakeImage(root, "Panel", At({0.5f, 0.5f}, {0, 0}, {860, 560}), theme::kPanel, theme::kPanelSprite, true)->object();
+    Object* panel = MakeImage(root, "Panel", At({0.5f, 0.5f}, {0, 0}, {860, 560}), theme::kPanel, nullptr, true)->object();
     MakeLabel(panel, "Title", At({0.5f, 1}, {0, -110}, {800, 110}), kQuitTitle, 76, theme::kText);
     MakeLabel(panel, "Hint", At({0.5f, 1}, {0, -220}, {800, 80}), kQuitHint, 50, theme::kTextDim);
     engine::Button* cont = MakeButton(panel, "ContinueButton", At({0.5f, 0}, {0, 120}, {520, 140}), kContinue, theme::kButton);
@@ -201,6 +202,7 @@ void BuildGameScene(engine::Engine& e, int boardType) {
     engine::Button* back = MakeButton(hud, "BackButton", At({0, 1}, {28, -14}, {96, 96}, {0, 1}), "", theme::kBackButton);
     if (auto* img = back->object()->GetComponent<engine::Image>()) img->sprite = engine::Resources::Load(theme::kBack);
     Object* arrows = BuildArrows(hud);
+    hud->AddComponent<HudLayout>()->score = score->object()->GetComponent<engine::RectTransform>();
     (void)kNextLabel;
 
     GameOverDialog* gameOver = BuildGameOverDialog(e);

@@ -45,7 +45,7 @@ engine::TextLabel* MakeLabel(engine::Object* parent, const std::string& name, co
 
 engine::Button* MakeButton(engine::Object* parent, const std::string& name, const Layout& layout,
                            const std::string& caption, engine::Color color) {
-    engine::Image* bg = MakeImage(parent, name, layout, color, theme::kPanelSprite, true);
+    engine::Image* bg = MakeImage(parent, name, layout, color, nullptr, true);
     auto* button = bg->object()->AddComponent<engine::Button>();
     MakeLabel(bg->object(), "Caption", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, caption, layout.size.y * 0.42f,
               theme::kText);

@@ -1,0 +1,41 @@
+#pragma once
+// Puts the score where the screen has room: in the band above the board in portrait,
+// beside the board in landscape.
+#include "engine/engine.h"
+#include "engine/rect_transform.h"
+#include "engine/text_label.h"
+#include "util/screen_util.h"
+
+class HudLayout : public engine::Component {
+    ENGINE_COMPONENT(HudLayout)
+public:
+    engine::Ref<engine::RectTransform> score;
+
+    void OnEnabled() override { Apply(); }
+    void OnUpdate() override { Apply(); }
+    void RemapRefs(const engine::RefRemapper& remap) override { remap(score); }
+
+private:
+    void Apply() {
+        engine::RectTransform* rt = score.get();
+        if (!rt) return;
+        const bool landscape = ScreenUtil::screenOrientation() == ScreenUtil::Orientation::Landscape;
+        if (landscape == mLandscape && mApplied) return;
+        mApplied = true;
+        mLandscape = landscape;
+        auto* label = rt->object()->GetComponent<engine::TextLabel>();
+        if (landscape) {
+            rt->anchorMin = rt->anchorMax = {0.2f, 0.75f};
+            rt->anchoredPosition = {0, 0};
+            rt->sizeDelta = {600, 160};
+            if (label) label->fontSize = 110;
+        } else {
+            rt->anchorMin = rt->anchorMax = {0.5f, 1.0f};
+            rt->anchoredPosition = {0, -62};
+            rt->sizeDelta = {700, 110};
+            if (label) label->fontSize = 76;
+        }
+    }
+    bool mApplied = false;
+    bool mLandscape = false;
+};
