@@ -1,9 +1,12 @@
 #include "content/replay.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -65,10 +68,35 @@ const KnownKey* FindKey(const std::string& key) {
 }
 
 template <class T>
+std::from_chars_result FromChars(const char* first, const char* last, T& out) {
+    return std::from_chars(first, last, out);
+}
+
+#if !defined(__cpp_lib_to_chars) && defined(_LIBCPP_VERSION)
+// Older libc++ has no floating-point from_chars. strtof stands in, refusing what it
+// takes beyond from_chars: leading blanks, a plus sign, hex.
+std::from_chars_result FromChars(const char* first, const char* last, float& out) {
+    const std::string text(first, last);  // strtof wants a terminator
+    const std::size_t sign = !text.empty() && text[0] == '-' ? 1 : 0;
+    const bool hex = text.size() > sign + 1 && text[sign] == '0' && (text[sign + 1] == 'x' || text[sign + 1] == 'X');
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0])) || text[0] == '+' || hex)
+        return {first, std::errc::invalid_argument};
+    errno = 0;
+    char* end = nullptr;
+    const float v = std::strtof(text.c_str(), &end);
+    if (end == text.c_str()) return {first, std::errc::invalid_argument};
+    const char* ptr = first + (end - text.c_str());
+    if (errno == ERANGE) return {ptr, std::errc::result_out_of_range};
+    out = v;
+    return {ptr, std::errc()};
+}
+#endif
+
+template <class T>
 bool ParseNumber(std::string_view s, T& out) {
     if (s.empty()) return false;
     if (s.front() == '+') s.remove_prefix(1);
-    const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    const auto [ptr, ec] = FromChars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && ptr == s.data() + s.size();
 }
 

@@ -35,9 +35,15 @@ std::size_t ClassOf(std::size_t bytes) { return (bytes + kGranule - 1) / kGranul
 
 }  // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kBypass = true;  // let the address sanitizer see every object on its own
+#else
+constexpr bool kBypass = false;
+#endif
+
 void* PoolAllocate(std::size_t bytes) {
     if (bytes == 0) bytes = 1;
-    if (bytes > kMaxPooled) return ::operator new(bytes);
+    if (kBypass || bytes > kMaxPooled) return ::operator new(bytes);
     Pools& p = pools();
     const std::size_t c = ClassOf(bytes);
     if (FreeNode* n = p.freeLists[c]) {
@@ -58,7 +64,7 @@ void* PoolAllocate(std::size_t bytes) {
 void PoolFree(void* ptr, std::size_t bytes) noexcept {
     if (!ptr) return;
     if (bytes == 0) bytes = 1;
-    if (bytes > kMaxPooled) {
+    if (kBypass || bytes > kMaxPooled) {
         ::operator delete(ptr);
         return;
     }

@@ -1,0 +1,248 @@
+#include "backends/sdl/draw_list_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace backends::sdl {
+namespace {
+
+constexpr int kMaxScaledSide = 8192;
+constexpr std::size_t kMaxScaledBytes = 12u << 20;
+constexpr std::uint64_t kKeepFrames = 300;  // about five seconds at 60 frames a second
+constexpr std::uint64_t kSweepEvery = 60;
+
+Uint8 To8(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+// Edges rounded one by one, so neighbours that share an edge share the pixel column.
+SDL_FRect Snapped(const engine::Rect& r, int screenH) {
+    const float x0 = std::round(r.x), x1 = std::round(r.x + r.width);
+    const float top = std::round(static_cast<float>(screenH) - (r.y + r.height));
+    const float bottom = std::round(static_cast<float>(screenH) - r.y);
+    return {x0, top, x1 - x0, bottom - top};
+}
+
+SDL_FRect Unsnapped(const engine::Rect& r, int screenH) {
+    return {r.x, static_cast<float>(screenH) - (r.y + r.height), r.width, r.height};
+}
+
+// Clip rectangles are rounded to the nearest pixel edge: inside what FrameDiff counts.
+PixelBox ClipBox(const engine::Rect& r, int screenH) {
+    const long x0 = std::lround(r.x), x1 = std::lround(r.x + r.width);
+    const long y0 = std::lround(static_cast<float>(screenH) - (r.y + r.height)), y1 = std::lround(static_cast<float>(screenH) - r.y);
+    PixelBox b{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1)};
+    return b.empty() ? PixelBox{} : b;
+}
+
+bool FiniteRect(const engine::Rect& r) {
+    return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height) &&
+           std::fabs(r.x) < 1e7f && std::fabs(r.y) < 1e7f && std::fabs(r.width) < 1e7f && std::fabs(r.height) < 1e7f;
+}
+
+void Tint(SDL_Texture* t, const engine::Color& c) {
+    SDL_SetTextureColorMod(t, To8(c.r), To8(c.g), To8(c.b));
+    SDL_SetTextureAlphaMod(t, To8(c.a));
+}
+
+}  // namespace
+
+void DrawListRenderer::Attach(SDL_Renderer* renderer, bool software) {
+    Detach();
+    mRenderer = renderer;
+    mSoftware = software;
+}
+
+void DrawListRenderer::Detach() {
+    for (auto& [key, scaled] : mScaled) SDL_DestroyTexture(scaled.texture);
+    mScaled.clear();
+    mScaledBytes = 0;
+    for (auto& [path, source] : mPictures) {
+        if (source.texture) SDL_DestroyTexture(source.texture);
+        if (source.pixels) SDL_FreeSurface(source.pixels);
+    }
+    mPictures.clear();
+    if (mWhite) SDL_DestroyTexture(mWhite);
+    mWhite = nullptr;
+    mText.DropTextures();
+    mRenderer = nullptr;
+    mClipKnown = false;
+}
+
+DrawListRenderer::Source* DrawListRenderer::Load(const std::string& path) {
+    Source& source = mPictures[path];
+    if (source.loaded) return source.texture ? &source : nullptr;
+    source.loaded = true;
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");  // its error names the file; SDL_LoadBMP's would not
+    if (SDL_Surface* raw = file ? SDL_LoadBMP_RW(file, 1) : nullptr) {
+        // One pixel layout for everything we scale ourselves; the alpha comes along.
+        SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(raw);
+        if (s) {
+            source.texture = SDL_CreateTextureFromSurface(mRenderer, s);
+            if (mSoftware && source.texture) {
+                source.pixels = s;
+            } else {
+                SDL_FreeSurface(s);
+            }
+        }
+    }
+    if (!source.texture) {
+        std::fprintf(stderr, "blockfall: cannot load picture '%s' (%s)\n", path.c_str(), SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(source.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(source.texture, mSoftware ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    return &source;
+}
+
+SDL_Texture* DrawListRenderer::Texture(const std::string& path) {
+    Source* s = Load(path);
+    return s ? s->texture : nullptr;
+}
+
+SDL_Texture* DrawListRenderer::ScaledTexture(Source& source, int w, int h) {
+    if (!source.pixels || (source.pixels->w == w && source.pixels->h == h)) return source.texture;
+    if (w <= 0 || h <= 0 || w > kMaxScaledSide || h > kMaxScaledSide) return nullptr;
+    const ScaledKey key{&source, w, h};
+    if (auto it = mScaled.find(key); it != mScaled.end()) {
+        it->second.lastUsed = mFrame;
+        return it->second.texture;
+    }
+    SDL_Texture* texture = nullptr;
+    if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)) {
+        if (SDL_SoftStretchLinear(source.pixels, nullptr, s, nullptr) == 0) texture = SDL_CreateTextureFromSurface(mRenderer, s);
+        SDL_FreeSurface(s);
+    }
+    if (!texture) return nullptr;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+    mScaled.emplace(key, Scaled{texture, bytes, mFrame});
+    mScaledBytes += bytes;
+    return texture;
+}
+
+void DrawListRenderer::EndFrame() {
+    ++mFrame;
+    if (mFrame % kSweepEvery != 0 && mScaledBytes <= kMaxScaledBytes) return;
+    const bool over = mScaledBytes > kMaxScaledBytes;
+    for (auto it = mScaled.begin(); it != mScaled.end();) {
+        // Over budget, anything not drawn in the last frame goes; otherwise only the long unused.
+        const std::uint64_t idle = mFrame - it->second.lastUsed;
+        if (idle > kKeepFrames || (over && idle > 1)) {
+            SDL_DestroyTexture(it->second.texture);
+            mScaledBytes -= it->second.bytes;
+            it = mScaled.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+SDL_Texture* DrawListRenderer::White() {
+    if (mWhite) return mWhite;
+    if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888)) {
+        SDL_FillRect(s, nullptr, 0xFFFFFFFFu);
+        mWhite = SDL_CreateTextureFromSurface(mRenderer, s);
+        SDL_FreeSurface(s);
+        if (mWhite) SDL_SetTextureBlendMode(mWhite, SDL_BLENDMODE_BLEND);
+    }
+    return mWhite;
+}
+
+void DrawListRenderer::SetClip(const PixelBox& box) {
+    if (mClipKnown && box == mClip) return;
+    const SDL_Rect r{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
+    SDL_RenderSetClipRect(mRenderer, &r);
+    mClip = box;
+    mClipKnown = true;
+}
+
+void DrawListRenderer::DrawAll(const engine::DrawList& list, int screenW, int screenH) {
+    DrawArea(list, {0, 0, screenW, screenH}, {}, screenH);
+}
+
+void DrawListRenderer::DrawBoxes(const engine::DrawList& list, std::span<const PixelBox> boxes,
+                                 std::span<const PixelBox> bounds, int screenW, int screenH) {
+    const PixelBox screen{0, 0, screenW, screenH};
+    for (const PixelBox& b : boxes) {
+        const PixelBox area = Intersection(b, screen);
+        if (!area.empty()) DrawArea(list, area, bounds, screenH);
+    }
+}
+
+void DrawListRenderer::DrawArea(const engine::DrawList& list, const PixelBox& area, std::span<const PixelBox> bounds,
+                                int screenH) {
+    if (!mRenderer || area.empty()) return;
+    SetClip(area);
+    SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(mRenderer, To8(list.clearColor.r), To8(list.clearColor.g), To8(list.clearColor.b), 255);
+    const SDL_Rect all{area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0};
+    SDL_RenderFillRect(mRenderer, &all);
+    const bool cull = bounds.size() == list.commands.size();
+    for (std::size_t i = 0; i < list.commands.size(); ++i) {
+        if (cull && !Overlaps(bounds[i], area)) continue;
+        Draw(list.commands[i], area, screenH);
+    }
+}
+
+void DrawListRenderer::Draw(const engine::DrawCommand& c, const PixelBox& area, int screenH) {
+    if (!(c.color.a > 0) || !FiniteRect(c.rect)) return;
+    PixelBox clip = area;
+    if (c.clip.width > 0) {
+        if (!FiniteRect(c.clip)) return;
+        clip = Intersection(clip, ClipBox(c.clip, screenH));
+    }
+    if (clip.empty()) return;
+    const bool turned = c.rotation != 0 && std::isfinite(c.rotation);
+    const double angle = -static_cast<double>(c.rotation);  // SDL turns clockwise, with y down
+
+    if (c.kind == engine::DrawKind::Text) {
+        if (!c.text || c.text->empty()) return;
+        const SdlText::Picture pic = mText.Get(mRenderer, *c.text, c.fontSize, c.align);
+        if (!pic.texture) return;
+        SetClip(clip);
+        const engine::Rect place = TextPlacement(c, static_cast<float>(pic.width), static_cast<float>(pic.height));
+        const SDL_FRect dst = Unsnapped(place, screenH);
+        Tint(pic.texture, c.color);
+        if (turned) {
+            // Text turns about its box's centre, like everything else.
+            const SDL_FPoint pivot{c.rect.x + c.rect.width * 0.5f - dst.x,
+                                   static_cast<float>(screenH) - (c.rect.y + c.rect.height * 0.5f) - dst.y};
+            SDL_RenderCopyExF(mRenderer, pic.texture, nullptr, &dst, angle, &pivot, SDL_FLIP_NONE);
+        } else {
+            SDL_RenderCopyF(mRenderer, pic.texture, nullptr, &dst);
+        }
+        return;
+    }
+
+    if (!(c.rect.width > 0 && c.rect.height > 0)) return;
+    Source* source = nullptr;
+    if (c.kind == engine::DrawKind::Sprite && c.texture) {
+        source = Load(*c.texture);
+        if (!source) return;  // reported when it failed to load
+    }
+    SetClip(clip);
+    if (source && !turned) {
+        const SDL_FRect dst = Snapped(c.rect, screenH);
+        SDL_Texture* texture = ScaledTexture(*source, static_cast<int>(dst.w), static_cast<int>(dst.h));
+        if (!texture) return;
+        Tint(texture, c.color);
+        SDL_RenderCopyF(mRenderer, texture, nullptr, &dst);
+        return;
+    }
+    if (!source && !turned) {
+        const SDL_FRect dst = Snapped(c.rect, screenH);
+        SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(mRenderer, To8(c.color.r), To8(c.color.g), To8(c.color.b), To8(c.color.a));
+        SDL_RenderFillRectF(mRenderer, &dst);
+        return;
+    }
+    // Turned: SDL scales and turns in one go.
+    SDL_Texture* texture = source ? source->texture : White();
+    if (!texture) return;
+    Tint(texture, c.color);
+    const SDL_FRect dst = Unsnapped(c.rect, screenH);
+    SDL_RenderCopyExF(mRenderer, texture, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
+}
+
+}  // namespace backends::sdl

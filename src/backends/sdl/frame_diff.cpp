@@ -1,0 +1,211 @@
+#include "backends/sdl/frame_diff.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace backends::sdl {
+namespace {
+
+// Far enough off screen to be harmless, small enough for int arithmetic.
+constexpr float kFar = 1.0e7f;
+
+float Tame(float v) { return std::clamp(v, -kFar, kFar); }
+
+bool Finite(const engine::Rect& r) {
+    return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height);
+}
+
+// The axis-aligned box around `r` turned by `degrees` (counter-clockwise) about `pivot`.
+engine::Rect Rotated(const engine::Rect& r, engine::Vec2 pivot, float degrees) {
+    const float a = degrees * (3.14159265f / 180.0f);
+    const float c = std::cos(a), s = std::sin(a);
+    const engine::Vec2 corners[4] = {{r.x, r.y}, {r.xMax(), r.y}, {r.x, r.yMax()}, {r.xMax(), r.yMax()}};
+    float x0 = std::numeric_limits<float>::max(), y0 = x0, x1 = -x0, y1 = -x0;
+    for (const engine::Vec2& p : corners) {
+        const float dx = p.x - pivot.x, dy = p.y - pivot.y;
+        const float x = pivot.x + dx * c - dy * s, y = pivot.y + dx * s + dy * c;
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+long long JoinCost(const PixelBox& a, const PixelBox& b) { return Union(a, b).area() - a.area() - b.area(); }
+
+// Appends b to the first k boxes, first swallowing every box it joins for free.
+void Absorb(std::vector<PixelBox>& boxes, std::size_t& k, PixelBox b) {
+    for (std::size_t j = 0; j < k;) {
+        if (JoinCost(boxes[j], b) <= 0) {
+            b = Union(boxes[j], b);
+            boxes[j] = boxes[--k];
+            j = 0;  // the bigger box may now reach boxes already passed
+        } else {
+            ++j;
+        }
+    }
+    boxes[k++] = b;
+}
+
+}  // namespace
+
+PixelBox Union(const PixelBox& a, const PixelBox& b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+PixelBox Intersection(const PixelBox& a, const PixelBox& b) {
+    PixelBox r{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+    return r.empty() ? PixelBox{} : r;
+}
+
+PixelBox ToPixelBox(const engine::Rect& r, int screenH) {
+    if (!Finite(r)) return {};
+    const float top = static_cast<float>(screenH) - (r.y + r.height);
+    const float bottom = static_cast<float>(screenH) - r.y;
+    PixelBox b{static_cast<int>(std::floor(Tame(r.x))), static_cast<int>(std::floor(Tame(top))),
+               static_cast<int>(std::ceil(Tame(r.x + r.width))), static_cast<int>(std::ceil(Tame(bottom)))};
+    return b.empty() ? PixelBox{} : b;
+}
+
+engine::Rect TextPlacement(const engine::DrawCommand& c, float textW, float textH) {
+    const int align = static_cast<int>(c.align);
+    const int column = align % 3, row = align / 3;  // TextAlign runs upper row first, left to right
+    const engine::Rect& r = c.rect;
+    const float x = column == 0 ? r.x : column == 1 ? r.x + (r.width - textW) * 0.5f : r.xMax() - textW;
+    const float y = row == 0 ? r.yMax() - textH : row == 1 ? r.y + (r.height - textH) * 0.5f : r.y;
+    return {std::round(x), std::round(y), textW, textH};
+}
+
+PixelBox CommandBounds(const engine::DrawCommand& c, int screenW, int screenH, platform::ITextRasterizer* text) {
+    if (c.color.a <= 0) return {};
+    engine::Rect area = c.rect;
+    if (c.kind == engine::DrawKind::Text) {
+        if (!c.text || c.text->empty() || c.fontSize <= 0) return {};
+        if (text) {
+            const platform::TextSize size = text->Measure(*c.text, c.fontSize);
+            area = TextPlacement(c, size.width, size.height);
+        }
+    } else if (!(c.rect.width > 0 && c.rect.height > 0)) {
+        return {};
+    }
+    if (!Finite(area)) return {};
+    if (c.rotation != 0 && std::isfinite(c.rotation)) {
+        const engine::Vec2 pivot{c.rect.x + c.rect.width * 0.5f, c.rect.y + c.rect.height * 0.5f};
+        area = Rotated(area, pivot, c.rotation);
+    }
+    PixelBox b = ToPixelBox(area, screenH);
+    if (b.empty()) return {};
+    // A pixel of slack for filtering and the rounding of float rects inside SDL.
+    b = {b.x0 - 1, b.y0 - 1, b.x1 + 1, b.y1 + 1};
+    if (c.clip.width > 0) b = Intersection(b, ToPixelBox(c.clip, screenH));
+    return Intersection(b, {0, 0, screenW, screenH});
+}
+
+void MergeBoxes(std::vector<PixelBox>& boxes, std::size_t maxBoxes) {
+    maxBoxes = std::max<std::size_t>(maxBoxes, 1);
+    std::size_t k = 0;  // boxes[0, k) are the merged ones; the rest are still to come
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const PixelBox b = boxes[i];
+        if (b.empty()) continue;
+        Absorb(boxes, k, b);
+        if (k <= maxBoxes) continue;
+        std::size_t bestP = 0, bestQ = 1;
+        long long best = std::numeric_limits<long long>::max();
+        for (std::size_t p = 0; p < k; ++p) {
+            for (std::size_t q = p + 1; q < k; ++q) {
+                const long long cost = JoinCost(boxes[p], boxes[q]);
+                if (cost < best) {
+                    best = cost;
+                    bestP = p;
+                    bestQ = q;
+                }
+            }
+        }
+        const PixelBox joined = Union(boxes[bestP], boxes[bestQ]);
+        // q goes first: p < q, so moving the last box into q's place leaves p where it was
+        boxes[bestQ] = boxes[k - 1];
+        --k;
+        boxes[bestP] = boxes[k - 1];
+        --k;
+        Absorb(boxes, k, joined);
+    }
+    boxes.resize(k);
+}
+
+bool FrameDiff::Same(const Recorded& r, const engine::DrawCommand& c) {
+    const engine::DrawCommand& o = r.command;
+    if (o.kind != c.kind || o.ui != c.ui || !(o.rect == c.rect) || !(o.clip == c.clip) || !(o.color == c.color) ||
+        o.rotation != c.rotation || o.fontSize != c.fontSize || o.align != c.align)
+        return false;
+    if (r.hasTexture != (c.texture != nullptr) || (c.texture && r.texture != *c.texture)) return false;
+    if (r.hasText != (c.text != nullptr) || (c.text && r.text != *c.text)) return false;
+    return true;
+}
+
+void FrameDiff::Record(Recorded& r, const engine::DrawCommand& c) {
+    r.command = c;
+    r.command.texture = nullptr;
+    r.command.text = nullptr;
+    r.hasTexture = c.texture != nullptr;
+    r.hasText = c.text != nullptr;
+    // assign() keeps the string's buffer, so a warm frame allocates nothing
+    if (c.texture) r.texture.assign(*c.texture);
+    if (c.text) r.text.assign(*c.text);
+}
+
+void FrameDiff::Update(const engine::DrawList& list, int screenW, int screenH, platform::ITextRasterizer* text,
+                       std::vector<PixelBox>& dirty) {
+    dirty.clear();
+    mRaw.clear();
+    const bool whole = !mValid || screenW != mW || screenH != mH || !(list.clearColor == mClear);
+    const std::size_t now = list.commands.size(), before = mBounds.size();
+    if (mLast.size() < now) mLast.resize(now);  // never shrunk: its strings keep their buffers
+    mBounds.resize(std::max(now, before));
+    for (std::size_t i = 0; i < std::max(now, before); ++i) {
+        if (!whole && i < now && i < before && Same(mLast[i], list.commands[i])) continue;
+        if (i < before && !mBounds[i].empty()) mRaw.push_back(mBounds[i]);
+        if (i < now) {
+            const engine::DrawCommand& c = list.commands[i];
+            mBounds[i] = CommandBounds(c, screenW, screenH, text);
+            if (!mBounds[i].empty()) mRaw.push_back(mBounds[i]);
+            Record(mLast[i], c);
+        }
+    }
+    mBounds.resize(now);
+    mValid = true;
+    mW = screenW;
+    mH = screenH;
+    mClear = list.clearColor;
+
+    const PixelBox screen{0, 0, screenW, screenH};
+    if (screen.empty()) return;
+    if (whole) {
+        dirty.push_back(screen);
+        return;
+    }
+    if (mRaw.empty()) return;
+    MergeBoxes(mRaw, kMaxBoxes);
+    long long total = 0;
+    for (const PixelBox& b : mRaw) total += b.area();
+    // Past this much, one box is cheaper than walking the list once per box.
+    if (total * 10 >= screen.area() * 6) {
+        dirty.push_back(screen);
+        return;
+    }
+    dirty.assign(mRaw.begin(), mRaw.end());
+}
+
+std::vector<PixelBox> DirtyBoxes(const engine::DrawList& before, const engine::DrawList& after, int screenW, int screenH,
+                                 platform::ITextRasterizer* text) {
+    FrameDiff diff;
+    std::vector<PixelBox> boxes;
+    diff.Update(before, screenW, screenH, text, boxes);
+    diff.Update(after, screenW, screenH, text, boxes);
+    return boxes;
+}
+
+}  // namespace backends::sdl

@@ -1,0 +1,79 @@
+#pragma once
+// What changed between two frames' draw lists, as a few pixel boxes to redraw.
+// No SDL in here: the comparison is plain data, so it is tested on its own.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/draw_list.h"
+#include "platform/text.h"
+
+namespace backends::sdl {
+
+// Pixels with the origin at the top left, as SDL counts them; x1 and y1 are one past the end.
+struct PixelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    long long area() const { return empty() ? 0 : static_cast<long long>(x1 - x0) * (y1 - y0); }
+    friend bool operator==(const PixelBox&, const PixelBox&) = default;
+};
+
+PixelBox Union(const PixelBox& a, const PixelBox& b);
+PixelBox Intersection(const PixelBox& a, const PixelBox& b);
+inline bool Overlaps(const PixelBox& a, const PixelBox& b) { return !Intersection(a, b).empty(); }
+
+// A bottom-left pixel rectangle as the top-left boxes SDL wants, grown to whole pixels.
+PixelBox ToPixelBox(const engine::Rect& r, int screenH);
+
+// Where a text picture of the given size sits in its command's box (bottom-left
+// origin), on whole pixels so the glyphs stay sharp.
+engine::Rect TextPlacement(const engine::DrawCommand& c, float textW, float textH);
+
+// Every pixel a command can touch: rotation, text running past its box, its clip and the screen.
+// Text is measured with `text`; without one the label's box stands in.
+PixelBox CommandBounds(const engine::DrawCommand& c, int screenW, int screenH, platform::ITextRasterizer* text);
+
+// Merges boxes until at most maxBoxes remain, each time taking the pair whose union adds
+// the least area; boxes that cost nothing to join are joined anyway.
+void MergeBoxes(std::vector<PixelBox>& boxes, std::size_t maxBoxes);
+
+// Remembers the last presented frame and tells what the next one changes.
+class FrameDiff {
+public:
+    static constexpr std::size_t kMaxBoxes = 6;
+
+    // Compares `list` with the frame recorded last, records `list` in its place and puts
+    // the boxes to redraw in `dirty`: empty when the picture would not change, the whole
+    // screen after Invalidate, a resize or a new clear colour.
+    void Update(const engine::DrawList& list, int screenW, int screenH, platform::ITextRasterizer* text,
+                std::vector<PixelBox>& dirty);
+    // The next Update redraws everything (a new surface, lost contents).
+    void Invalidate() { mValid = false; }
+    // Bounds of each command of the recorded frame, in its order.
+    std::span<const PixelBox> bounds() const { return mBounds; }
+
+private:
+    // A copy of one command: the draw list points at strings that may change or go.
+    struct Recorded {
+        engine::DrawCommand command;  // its pointers are never followed
+        std::string texture, text;
+        bool hasTexture = false, hasText = false;
+    };
+    static bool Same(const Recorded& r, const engine::DrawCommand& c);
+    static void Record(Recorded& r, const engine::DrawCommand& c);
+
+    std::vector<Recorded> mLast;
+    std::vector<PixelBox> mBounds;
+    std::vector<PixelBox> mRaw;
+    engine::Color mClear;
+    int mW = 0, mH = 0;
+    bool mValid = false;
+};
+
+// The boxes that going from `before` to `after` redraws (for tests and tools).
+std::vector<PixelBox> DirtyBoxes(const engine::DrawList& before, const engine::DrawList& after, int screenW, int screenH,
+                                 platform::ITextRasterizer* text = nullptr);
+
+}  // namespace backends::sdl

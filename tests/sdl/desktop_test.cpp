@@ -1,0 +1,311 @@
+#include "backends/sdl/desktop.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "backends/sdl/picture.h"
+#include "backends/sdl/sdl_audio.h"
+#include "engine/camera.h"
+#include "engine/canvas.h"
+#include "engine/engine.h"
+#include "engine/rect_transform.h"
+#include "engine/sprite.h"
+#include "engine/sprite_renderer.h"
+#include "engine/text_label.h"
+#include "fakes/temp_dir.h"
+#include "sdl/sdl_test_util.h"
+
+namespace {
+
+using backends::sdl::DesktopOptions;
+using backends::sdl::DesktopReport;
+using backends::sdl::Picture;
+using backends::sdl::Rgba;
+using backends::sdl::RunDesktop;
+
+constexpr int kW = 180, kH = 320;
+
+// What the game would see and do: quits on Escape, can keep something moving.
+struct Seen {
+    platform::ScreenMetrics screen;
+    bool hadPlatform = false;
+    int appQuits = 0;
+    int updates = 0;
+    std::vector<engine::TouchPhase> mousePhases;  // touch 0, each frame it was there
+};
+
+class Probe : public engine::Component {
+    ENGINE_COMPONENT(Probe)
+public:
+    Seen* seen = nullptr;
+    bool moves = false;
+
+    void OnUpdate() override {
+        engine::Engine& e = object()->engine();
+        seen->screen = e.screen();
+        seen->hadPlatform = e.display() && e.audio() && e.textRasterizer();
+        ++seen->updates;
+        for (const engine::Touch& t : e.input().touches())
+            if (t.fingerId == 0) seen->mousePhases.push_back(t.phase);
+        if (engine::Input::GetKeyDown(platform::Key::Escape)) e.RequestQuit();
+        if (moves) object()->Translate({0.05f, 0, 0});
+    }
+    void OnAppQuit() override { ++seen->appQuits; }
+};
+
+class Desktop : public testing::Test {
+protected:
+    void SetUp() override {
+        sdltest::UseVirtualDevices();
+        sprite.texture = (dir / "white.bmp").string();
+        ASSERT_TRUE(sdltest::WriteBmp(sprite.texture, 16, 16, [](int, int) { return Rgba{255, 255, 255, 255}; }));
+        sprite.width = sprite.height = 16;
+        sprite.pixelsPerUnit = 16;
+
+        // A camera 5 units high each way on a 320 pixel screen: 32 pixels a unit.
+        engine.RegisterScene(0, "Picture", [this](engine::Engine& e) {
+            auto* camera = e.CreateObject("Camera")->AddComponent<engine::Camera>();
+            camera->backgroundColor = {0.2f, 0.4f, 0.6f, 1};
+            engine::Object* block = e.CreateObject("Block");
+            auto* r = block->AddComponent<engine::SpriteRenderer>();
+            r->sprite = &sprite;
+            r->color = {1, 0, 0, 1};
+            block->AddComponent<Probe>()->seen = &seen;
+
+            engine::Object* canvas = e.CreateObject("Canvas");
+            canvas->AddComponent<engine::Canvas>();
+            engine::Object* title = e.CreateObject("Title", canvas);
+            auto* rt = title->AddComponent<engine::RectTransform>();
+            rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
+            rt->anchoredPosition = {0, kH - 60};
+            rt->sizeDelta = {kW, 60};
+            auto* label = title->AddComponent<engine::TextLabel>();
+            label->text = "GO";
+            label->fontSize = 30;
+        });
+        options.windowW = kW;
+        options.windowH = kH;
+        options.renderer = "software";
+        options.firstScene = 0;
+        options.fixedStep = true;
+        options.maxFrames = 5;
+    }
+
+    fakes::TempDir dir;
+    engine::Sprite sprite;
+    Seen seen;
+    engine::Engine engine;
+    DesktopOptions options;
+    DesktopReport report;
+};
+
+TEST_F(Desktop, RunsTheSceneAndItsLastFrameIsThePicture) {
+    options.screenshotPath = (dir / "last.bmp").string();
+    ASSERT_EQ(RunDesktop(engine, options, &report), 0);
+    EXPECT_EQ(report.frames, 5u);
+    EXPECT_TRUE(report.softwareSurface);
+    EXPECT_EQ(seen.screen.width, kW);
+    EXPECT_EQ(seen.screen.height, kH);
+    EXPECT_EQ(seen.screen.orientation, platform::DeviceOrientation::Portrait);
+    EXPECT_EQ(seen.screen.safeArea.height, static_cast<float>(kH));
+    EXPECT_TRUE(seen.hadPlatform);
+    EXPECT_EQ(seen.appQuits, 1);
+    EXPECT_EQ(engine.display(), nullptr);  // the run's pieces are gone with it
+    EXPECT_EQ(engine.textRasterizer(), nullptr);
+
+    Picture p;
+    ASSERT_TRUE(backends::sdl::LoadBmp(options.screenshotPath, p));
+    backends::sdl::SaveBmp(p, sdltest::OutputDir() + "sdl_desktop_last_frame.bmp");
+    ASSERT_EQ(p.width, kW);
+    ASSERT_EQ(p.height, kH);
+    const Rgba background{51, 102, 153, 255};
+    EXPECT_EQ(p.At(kW / 2, kH / 2), (Rgba{255, 0, 0, 255}));  // the block, one unit wide at the centre
+    EXPECT_EQ(p.At(kW / 2 + 14, kH / 2 - 14), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(p.At(kW / 2 + 18, kH / 2), background);
+    EXPECT_EQ(p.At(2, kH - 2), background);
+    int lit = 0;  // the title's white letters, in the top 60 rows
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < kW; ++x) lit += p.At(x, y).r > 200 && p.At(x, y).b > 200;
+    EXPECT_GT(lit, 30);
+}
+
+TEST_F(Desktop, AStillSceneIsDrawnOnceAndAMovingOneOnlyWhereItMoves) {
+    options.maxFrames = 10;
+    ASSERT_EQ(RunDesktop(engine, options, &report), 0);
+    EXPECT_EQ(report.presented, 1u);
+    EXPECT_EQ(report.pixelsDrawn, static_cast<long long>(kW) * kH);
+
+    engine::Engine second;
+    second.RegisterScene(0, "Moving", [this](engine::Engine& e) {
+        engine::Object* block = e.CreateObject("Block");
+        auto* r = block->AddComponent<engine::SpriteRenderer>();
+        r->sprite = &sprite;
+        block->AddComponent<Probe>()->seen = &seen;
+        block->GetComponent<Probe>()->moves = true;
+        e.CreateObject("Camera")->AddComponent<engine::Camera>();
+    });
+    ASSERT_EQ(RunDesktop(second, options, &report), 0);
+    EXPECT_EQ(report.presented, 10u);
+    // After the first frame only the block's old and new places, about 34 x 40 pixels each time.
+    EXPECT_LT(report.pixelsDrawn, static_cast<long long>(kW) * kH + 9 * 3000);
+}
+
+TEST_F(Desktop, AHiddenWindowDrawsNothingWhileTheGameRunsOn) {
+    engine::Engine mover;
+    mover.RegisterScene(0, "Moving", [this](engine::Engine& e) {
+        engine::Object* block = e.CreateObject("Block");
+        block->AddComponent<engine::SpriteRenderer>()->sprite = &sprite;
+        auto* probe = block->AddComponent<Probe>();
+        probe->seen = &seen;
+        probe->moves = true;
+        e.CreateObject("Camera")->AddComponent<engine::Camera>();
+    });
+    options.maxFrames = 6;
+    options.scriptedInput = [](std::uint64_t frame) {
+        if (frame == 2)
+            for (Uint32 id = 0; id < 16; ++id)
+                if (SDL_Window* w = SDL_GetWindowFromID(id)) SDL_HideWindow(w);
+        return std::vector<platform::InputEvent>{};
+    };
+    ASSERT_EQ(RunDesktop(mover, options, &report), 0);
+    EXPECT_EQ(report.frames, 6u);
+    EXPECT_EQ(seen.updates, 6);
+    EXPECT_EQ(report.presented, 2u);
+}
+
+TEST_F(Desktop, LosingFocusMidDragLetsGoOfTheMouseTouch) {
+    options.maxFrames = 4;
+    options.scriptedInput = [](std::uint64_t frame) {
+        SDL_Event e{};
+        if (frame == 0) {
+            e.type = SDL_MOUSEBUTTONDOWN;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = 10;
+            e.button.y = 10;
+            SDL_PushEvent(&e);
+        } else if (frame == 2) {
+            e.type = SDL_WINDOWEVENT;
+            e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+            SDL_PushEvent(&e);
+        }
+        return std::vector<platform::InputEvent>{};
+    };
+    ASSERT_EQ(RunDesktop(engine, options, &report), 0);
+    const std::vector<engine::TouchPhase> expected{engine::TouchPhase::Began, engine::TouchPhase::Stationary,
+                                                   engine::TouchPhase::Cancelled};
+    EXPECT_EQ(seen.mousePhases, expected);
+}
+
+TEST_F(Desktop, EscapeInTheScriptReachesTheGameWhichEndsTheLoop) {
+    options.maxFrames = 100;
+    options.scriptedInput = [](std::uint64_t frame) {
+        std::vector<platform::InputEvent> events;
+        if (frame == 2) events.push_back({platform::InputEventType::KeyDown, platform::Key::Escape});
+        return events;
+    };
+    ASSERT_EQ(RunDesktop(engine, options, &report), 0);
+    EXPECT_EQ(report.frames, 3u);
+    EXPECT_EQ(seen.appQuits, 1);
+}
+
+TEST_F(Desktop, ClosingTheWindowEndsTheRunCleanly) {
+    options.maxFrames = 100;
+    options.scriptedInput = [](std::uint64_t frame) {
+        if (frame == 1) {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+        return std::vector<platform::InputEvent>{};
+    };
+    ASSERT_EQ(RunDesktop(engine, options, &report), 0);
+    EXPECT_EQ(report.frames, 2u);
+    EXPECT_EQ(seen.appQuits, 1);
+}
+
+TEST_F(Desktop, F11GoesFullscreenAndTheReportKeepsTheWindowedSize) {
+    options.scriptedInput = [](std::uint64_t frame) {
+        if (frame == 1) {
+            SDL_Event key{};
+            key.type = SDL_KEYDOWN;
+            key.key.keysym.sym = SDLK_F11;
+            SDL_PushEvent(&key);
+        }
+        return std::vector<platform::InputEvent>{};
+    };
+    ASSERT_EQ(RunDesktop(engine, options, &report), 0);
+    EXPECT_TRUE(report.fullscreen);
+    EXPECT_EQ(report.windowW, kW);
+    EXPECT_EQ(report.windowH, kH);
+}
+
+TEST_F(Desktop, TheDefaultWindowIsPortraitNineBySixteenWithinTheDesktop) {
+    options.windowW = options.windowH = 0;
+    options.maxFrames = 1;
+    ASSERT_EQ(RunDesktop(engine, options, &report), 0);
+    EXPECT_LE(report.windowH, 960);
+    EXPECT_NEAR(report.windowW * 16.0 / report.windowH, 9.0, 0.05);
+    EXPECT_EQ(seen.screen.width, report.windowW);
+}
+
+TEST(DesktopOptions, RendererNames) {
+    using backends::sdl::RendererChoice;
+    struct Case {
+        const char* name;
+        RendererChoice choice;
+    };
+    const Case cases[] = {{"auto", RendererChoice::Auto},
+                          {"software", RendererChoice::Software},
+                          {"accelerated", RendererChoice::Accelerated},
+                          {"", RendererChoice::Auto},
+                          {"Vulkan please", RendererChoice::Auto}};
+    for (const Case& c : cases) EXPECT_EQ(backends::sdl::ParseRendererChoice(c.name), c.choice) << c.name;
+}
+
+class Audio : public testing::Test {
+protected:
+    void SetUp() override {
+        sdltest::UseVirtualDevices();
+        clip = (dir / "half_second.wav").string();
+        ASSERT_TRUE(sdltest::WriteWav(clip, 22050, 11025));
+    }
+    fakes::TempDir dir;
+    std::string clip;
+};
+
+TEST_F(Audio, ClipsMixOnTheirOwnChannelsAtTheirOwnVolume) {
+    backends::sdl::SdlAudio audio;
+    EXPECT_FLOAT_EQ(audio.ClipLength(clip), 0.5f);  // read from the file before the device is open
+    ASSERT_TRUE(audio.Open());
+    const std::string again = (dir / "again.wav").string();
+    ASSERT_TRUE(sdltest::WriteWav(again, 22050, 11025));
+    EXPECT_NEAR(audio.ClipLength(again), 0.5f, 0.001f);  // from the loaded, resampled chunk
+
+    audio.PlayOnce(clip, 0.5f);
+    int channel = -1;
+    for (int c = 0; c < backends::sdl::SdlAudio::kChannels; ++c)
+        if (Mix_Playing(c)) channel = c;
+    ASSERT_GE(channel, 0);
+    EXPECT_EQ(Mix_Volume(channel, -1), MIX_MAX_VOLUME / 2);
+
+    for (int i = 0; i < 20; ++i) audio.PlayOnce(clip, 1.0f);  // more at once than there are channels
+    EXPECT_EQ(Mix_Playing(-1), backends::sdl::SdlAudio::kChannels);
+
+    audio.PlayOnce((dir / "missing.wav").string(), 1.0f);
+    EXPECT_EQ(audio.ClipLength((dir / "missing.wav").string()), 0.0f);
+}
+
+TEST_F(Audio, WithoutADeviceTheGameRunsSilently) {
+    ::setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+    backends::sdl::SdlAudio audio;
+    EXPECT_FALSE(audio.Open());
+    EXPECT_TRUE(audio.silent());
+    audio.PlayOnce(clip, 1.0f);
+    EXPECT_FLOAT_EQ(audio.ClipLength(clip), 0.5f);
+    sdltest::UseVirtualDevices();
+}
+
+}  // namespace
