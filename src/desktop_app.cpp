@@ -1,6 +1,8 @@
 #include "desktop_app.h"
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 
 #include "app/game_manager.h"
@@ -50,6 +52,15 @@ int RunDesktopGame(const DesktopLaunch& launch) {
         options.renderer = launch.renderer;
         options.assetsRoot = launch.assetsRoot;
         options.firstScene = GameSceneIndex(boardType);
+        if (const char* timing = std::getenv("BLOCKFALL_TIMING"); timing && *timing) {
+            // For the start-up benchmark: the wall clock when the first picture went up.
+            options.onFirstPresent = [] {
+                const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::system_clock::now().time_since_epoch())
+                                    .count();
+                std::fprintf(stderr, "blockfall: first frame at %lld ms\n", static_cast<long long>(ms));
+            };
+        }
         rc = backends::sdl::RunDesktop(e, options);
         // Closing the window keeps what the quit dialog of a phone would keep.
         if (GameManager* m = GameManager::instance()) m->SavePrefs();

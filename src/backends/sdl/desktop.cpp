@@ -371,7 +371,7 @@ int RunDesktop(engine::Engine& engine, const DesktopOptions& options, DesktopRep
             }
             if (!dirty.empty()) {
                 output.Present(dirty);
-                ++result.presented;
+                if (++result.presented == 1 && options.onFirstPresent) options.onFirstPresent();
                 text.EndFrame();
                 drawer.EndFrame();
             }

@@ -29,6 +29,8 @@ struct DesktopOptions {
     std::string screenshotPath;      // a BMP of the last frame, written on the way out
     // Events handed to the engine before SDL's own, frame by frame (from 0).
     std::function<std::vector<platform::InputEvent>(std::uint64_t frame)> scriptedInput;
+    // Called once, right after the first picture is presented (start-up timing).
+    std::function<void()> onFirstPresent;
 };
 
 // How the run went, for the caller's settings and for tests and benchmarks.

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Start-up time, memory and CPU of the desktop game under Xvfb with no window manager.
+#   bench/desktop_bench.sh [build/release/blockfall]
+# Needs xvfb and xdotool (installed with apt-get when missing and run as root).
+set -euo pipefail
+exe="$(realpath "${1:-build/release/blockfall}")"
+for p in xvfb xdotool; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    [ "$(id -u)" -eq 0 ] && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$p" >/dev/null || { echo "needs $p" >&2; exit 2; }
+  fi
+done
+
+data="$(mktemp -d)"
+display=":97"
+Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null; rm -rf "$data"' EXIT
+export DISPLAY="$display" SDL_AUDIODRIVER=dummy
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+ticks=$(getconf CLK_TCK)
+cpu_of() { awk -v t="$ticks" '{ print ($14 + $15) / t }' "/proc/$1/stat"; }
+rss_of() { awk '/VmRSS/ { print $2 / 1024 }' "/proc/$1/status"; }
+window_of() { xdotool search --sync --onlyvisible --pid "$1" 2>/dev/null | head -1; }
+
+# Start-up: from just before exec to the first presented picture, best of five.
+best=""
+for _ in 1 2 3 4 5; do
+  rm -rf "$data"/*
+  start=$(date +%s%3N)
+  BLOCKFALL_TIMING=1 "$exe" --data-dir "$data" --board-type 5 2>"$data/err" &
+  pid=$!
+  for _ in $(seq 100); do grep -q "first frame at" "$data/err" 2>/dev/null && break; sleep 0.02; done
+  first=$(sed -n 's/.*first frame at \([0-9]*\) ms.*/\1/p' "$data/err" | head -1)
+  kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true
+  [ -n "$first" ] || { echo "no first frame reported" >&2; cat "$data/err" >&2; exit 1; }
+  ms=$((first - start))
+  if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
+done
+echo "launch to first frame: ${best} ms (best of 5)"
+
+# Playing on the 14x28 board: pieces fall on their own.
+"$exe" --data-dir "$data" --board-type 5 2>/dev/null &
+pid=$!
+sleep 2
+c0=$(cpu_of "$pid"); sleep 10; c1=$(cpu_of "$pid")
+echo "playing: resident $(rss_of "$pid") MB, CPU $(awk -v a="$c0" -v b="$c1" 'BEGIN { printf "%.1f", (b - a) * 10 }') % of a core"
+
+# Paused (the quit dialog holds the game): the picture stands still.
+win=$(window_of "$pid")
+xdotool key --window "$win" Escape
+sleep 1
+c0=$(cpu_of "$pid"); sleep 10; c1=$(cpu_of "$pid")
+echo "paused: CPU $(awk -v a="$c0" -v b="$c1" 'BEGIN { printf "%.1f", (b - a) * 10 }') % of a core"
+
+# Minimised: a few frames a second at most.
+xdotool key --window "$win" Escape
+xdotool windowminimize "$win" 2>/dev/null || xdotool windowunmap "$win"
+sleep 1
+c0=$(cpu_of "$pid"); sleep 10; c1=$(cpu_of "$pid")
+echo "hidden: CPU $(awk -v a="$c0" -v b="$c1" 'BEGIN { printf "%.1f", (b - a) * 10 }') % of a core"
+kill "$pid"; wait "$pid" 2>/dev/null || true
