@@ -4,27 +4,27 @@
 
 namespace {
 
-// Rows from the top separated by '/', X for a cell.
+// Rows from the top separated by '/', '#' for a cell.
 constexpr std::string_view kShapes[Block::kTypes] = {
-    "XX/XX",       // 0 O
-    "XXXX",        // 1 I lying
-    "X/X/X/X",     // 2 I standing
-    "XX./.XX",     // 3 Z
-    ".X/XX/X.",    // 4 Z
-    ".XX/XX.",     // 5 S
-    "X./XX/.X",    // 6 S
-    "XXX/.X.",     // 7 T, stem down
-    "X./XX/X.",    // 8 T, stem right
-    ".X./XXX",     // 9 T, stem up
-    ".X/XX/.X",    // 10 T, stem left
-    "XXX/X..",     // 11 L
-    "XX/.X/.X",    // 12 L
-    "..X/XXX",     // 13 L
-    "X./X./XX",    // 14 L
-    "X../XXX",     // 15 J
-    ".X/.X/XX",    // 16 J
-    "XXX/..X",     // 17 J
-    "XX/X./X.",    // 18 J
+    "##/##",       // 0 O
+    "####",        // 1 I lying
+    "#/#/#/#",     // 2 I standing
+    "##./.##",     // 3 Z
+    ".#/##/#.",    // 4 Z
+    ".##/##.",     // 5 S
+    "#./##/.#",    // 6 S
+    "###/.#.",     // 7 T, stem down
+    "#./##/#.",    // 8 T, stem right
+    ".#./###",     // 9 T, stem up
+    ".#/##/.#",    // 10 T, stem left
+    "###/#..",     // 11 L
+    "##/.#/.#",    // 12 L
+    "..#/###",     // 13 L
+    "#./#./##",    // 14 L
+    "#../###",     // 15 J
+    ".#/.#/##",    // 16 J
+    "###/..#",     // 17 J
+    "##/#./#.",    // 18 J
 };
 
 constexpr int kNext[Block::kTypes] = {0, 2, 1, 4, 3, 6, 5, 8, 9, 10, 7, 12, 13, 14, 11, 16, 17, 18, 15};
@@ -43,7 +43,7 @@ Block::Grid Block::ShapeGrid(int type, int* width, int* height) {
             col = 0;
             continue;
         }
-        g[h][col] = ch == 'X';
+        g[h][col] = ch == '#';
         ++col;
         if (col > w) w = col;
     }
