@@ -13,17 +13,18 @@ enum class DrawKind : std::uint8_t { Sprite, Rect, Text };
 enum class TextAlign : std::uint8_t { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
 
 struct DrawCommand {
+    // Packed small fields first: a frame writes thousands of these.
     DrawKind kind = DrawKind::Rect;
     bool ui = false;           // drawn over the world, on the canvas
+    TextAlign align = TextAlign::MiddleCenter;
+    int fontSize = 0;          // pixels
     Rect rect;                 // pixels; for text, the label's box
     Rect clip;                 // pixels; width 0 means no clipping
     Color color;               // tint (sprites) or fill (rects, text), alpha includes group opacity
     float rotation = 0;        // degrees, counter-clockwise, about the rect centre
+    std::uint32_t objectId = 0;  // slot of the drawing object, for tests and diffing
     const std::string* texture = nullptr;  // picture path (sprites); null draws a plain rect
     const std::string* text = nullptr;     // text commands
-    int fontSize = 0;          // pixels
-    TextAlign align = TextAlign::MiddleCenter;
-    std::uint32_t objectId = 0;  // slot of the drawing object, for tests and diffing
 };
 
 struct DrawList {
