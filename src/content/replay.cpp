@@ -115,11 +115,23 @@ bool ParseKey(const std::string& name, platform::Key& key) {
     return false;
 }
 
+#if defined(__cpp_lib_to_chars) || !defined(_LIBCPP_VERSION)
 std::string FloatText(float v) {
     char buf[32];
     const auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, v);
     return ec == std::errc() ? std::string(buf, ptr) : std::string("0");
 }
+#else
+// libc++ 14 has no float to_chars: the fewest significant digits that read back as v.
+std::string FloatText(float v) {
+    char buf[32];
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(v));
+        if (std::strtof(buf, nullptr) == v) break;
+    }
+    return buf;
+}
+#endif
 
 class TraceWriter final : public GameTraceSink {
 public:

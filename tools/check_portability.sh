@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Compile-only check of the portable code with clang 14 and libc++, the library the
+# browser build gets. Installs nothing: without clang++-14 or libc++ it says so and skips.
+#   tools/check_portability.sh        (CLANGXX=... to try another clang)
+set -uo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cxx="${CLANGXX:-clang++-14}"
+dirs=(engine gameplay app dialogs util content animation backends/headless)
+flags=(-std=c++20 -stdlib=libc++ -Wall -Wextra -Werror -ffp-contract=off -I"$root/src")
+
+if ! command -v "$cxx" >/dev/null 2>&1; then
+  echo "check_portability: $cxx not found, skipped (apt-get install clang-14)" >&2
+  exit 0
+fi
+if ! printf '#include <version>\n#ifndef _LIBCPP_VERSION\n#error\n#endif\n' |
+    "$cxx" "${flags[@]}" -x c++ -fsyntax-only - >/dev/null 2>&1; then
+  echo "check_portability: libc++ not usable with $cxx, skipped (apt-get install libc++-14-dev libc++abi-14-dev)" >&2
+  exit 0
+fi
+
+tmp="$(mktemp -d)"
+trap 'rm -rf -- "$tmp"' EXIT
+
+files=()
+for d in "${dirs[@]}"; do
+  [ -d "$root/src/$d" ] || continue
+  while IFS= read -r -d '' f; do files+=("$f"); done < <(find "$root/src/$d" -name '*.cpp' -print0 | sort -z)
+done
+
+# No source here has a coroutine body, and only a body makes the compiler look up the
+# coroutine traits; so one is compiled as well, once more on the experimental header.
+probe="$tmp/coroutine_probe.cpp"
+cat >"$probe" <<'EOF'
+#include "engine/routine.h"
+engine::Routine Probe(float s) {
+    co_await engine::NextFrame{};
+    co_await engine::WaitSeconds{s};
+    co_await engine::WaitUntil{[] { return true; }};
+}
+EOF
+
+failed=0
+checked=0
+check() {  # label, extra flags..., file
+  local label="$1" file="${*: -1}" log="$tmp/log"
+  checked=$((checked + 1))
+  if ! "$cxx" "${flags[@]}" "${@:2:$#-2}" -c "$file" -o /dev/null >"$log" 2>&1; then
+    local name="${file#"$root"/}"
+    echo "FAIL ${name#"$tmp"/}${label:+ ($label)}"
+    head -n 20 "$log"
+    failed=$((failed + 1))
+  fi
+}
+
+for f in "${files[@]}"; do check "" "$f"; done
+check "coroutine probe" "$probe"
+if printf '#include <experimental/coroutine>\n' | "$cxx" "${flags[@]}" -x c++ -fsyntax-only - >/dev/null 2>&1; then
+  check "coroutine probe, experimental header" -DBLOCKFALL_EXPERIMENTAL_COROUTINES "$probe"
+fi
+
+if [ "$failed" -ne 0 ]; then
+  echo "check_portability: $failed of $checked failed with $cxx and libc++" >&2
+  exit 1
+fi
+echo "check_portability: all $checked compile with $cxx and libc++"
