@@ -9,6 +9,9 @@ PACKAGES=(g++ cmake ninja-build pkg-config
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libfontconfig-dev fonts-dejavu-core
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev)
 
+# The test run also checks that the portable code builds with clang 14 and libc++.
+TEST_PACKAGES=(clang-14 libc++-14-dev libc++abi-14-dev)
+
 install_missing() {
   local missing=()
   for p in "${PACKAGES[@]}"; do
@@ -36,9 +39,11 @@ case "$mode" in
     exec build/release/blockfall "$@"
     ;;
   test)
+    PACKAGES+=("${TEST_PACKAGES[@]}")
     install_missing
     build
     ctest --test-dir build/release -j"$(nproc)" --output-on-failure
+    tools/check_portability.sh
     ;;
   *)
     echo "usage: ./run.sh play [options] | ./run.sh test" >&2
