@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -122,14 +123,65 @@ std::string FloatText(float v) {
     return ec == std::errc() ? std::string(buf, ptr) : std::string("0");
 }
 #else
-// libc++ 14 has no float to_chars: the fewest significant digits that read back as v.
+// libc++ does not promise float to_chars (13 has none), so this writes the same text: the
+// fewest digits that read back as v, plain or with an exponent, whichever is shorter.
+bool ReadsBack(const std::string& digits, int exp, float magnitude) {
+    const std::string text = digits.substr(0, 1) + "." + digits.substr(1) + "e" + std::to_string(exp);
+    return std::strtof(text.c_str(), nullptr) == magnitude;
+}
+
 std::string FloatText(float v) {
-    char buf[32];
-    for (int digits = 1; digits <= 9; ++digits) {
-        std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(v));
-        if (std::strtof(buf, nullptr) == v) break;
+    char buf[64];
+    if (!std::isfinite(v)) {
+        std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+        return buf;
     }
-    return buf;
+    const float magnitude = std::fabs(v);
+    std::string digits;
+    int exp = 0;
+    for (int n = 1; n <= 9; ++n) {
+        std::snprintf(buf, sizeof buf, "%.*e", n - 1, static_cast<double>(magnitude));
+        char* e = std::strchr(buf, 'e');
+        std::string d(buf, e);
+        if (d.size() > 1) d.erase(1, 1);
+        exp = std::atoi(e + 1);
+        if (ReadsBack(d, exp, magnitude)) {
+            digits = d;
+            break;
+        }
+        // Just above a power of two the gap below is the narrower one, so the nearest digits
+        // can miss while one step up still reads back.
+        std::size_t k = d.size();
+        while (k > 0 && d[k - 1] == '9') d[--k] = '0';
+        int upExp = exp;
+        if (k == 0) {
+            d.insert(0, "1");
+            d.pop_back();
+            ++upExp;
+        } else {
+            ++d[k - 1];
+        }
+        if (ReadsBack(d, upExp, magnitude)) {
+            digits = d;
+            exp = upExp;
+            break;
+        }
+    }
+    const std::string sign = std::signbit(v) ? "-" : "";
+    const int n = static_cast<int>(digits.size());
+    std::snprintf(buf, sizeof buf, "e%c%02d", exp < 0 ? '-' : '+', exp < 0 ? -exp : exp);
+    const std::string sci = sign + digits.substr(0, 1) + (n > 1 ? "." + digits.substr(1) : "") + buf;
+    std::string plain;
+    if (exp >= n - 1) {
+        // a whole number: to_chars writes its exact digits, as wide as the zero-filled ones
+        std::snprintf(buf, sizeof buf, "%.0f", static_cast<double>(v));
+        plain = buf;
+    } else if (exp >= 0) {
+        plain = sign + digits.substr(0, static_cast<std::size_t>(exp) + 1) + "." + digits.substr(static_cast<std::size_t>(exp) + 1);
+    } else {
+        plain = sign + "0." + std::string(static_cast<std::size_t>(-exp - 1), '0') + digits;
+    }
+    return plain.size() <= sci.size() ? plain : sci;
 }
 #endif
 
