@@ -7,6 +7,7 @@
 
 #include "app/game_manager.h"
 #include "app/prefs.h"
+#include "app/settings_keys.h"
 #include "backends/sdl/desktop.h"
 #include "content/board_sizes.h"
 #include "content/game_scene.h"
@@ -15,20 +16,25 @@
 #include "engine/random.h"
 #include "services/data_dir.h"
 #include "services/json_settings_store.h"
+#include "services/memory_settings_store.h"
 #include "services/system_clock.h"
 
 namespace content {
 
 int RunDesktopGame(const DesktopLaunch& launch) {
-    services::SystemClock clock;
-    services::JsonSettingsStore store(services::SettingsFilePath(services::ResolveDataDir(launch.dataDir)), &clock);
+    // Every override is checked before the settings file is opened, so a bad one changes nothing.
+    std::string error;
+    services::MemorySettingsStore scratch;
     for (const std::string& s : launch.sets) {
-        std::string error;
-        if (!ApplySetting(s, store, error)) {
+        if (!ApplySetting(s, scratch, error)) {
             std::fprintf(stderr, "blockfall: %s\n", error.c_str());
             return 2;
         }
     }
+    services::SystemClock clock;
+    services::JsonSettingsStore store(services::SettingsFilePath(services::ResolveDataDir(launch.dataDir)), &clock,
+                                      settings_keys::TypeOf);
+    for (const std::string& s : launch.sets) ApplySetting(s, store, error);
     Prefs::SetStore(&store);
     Prefs::SetClock(&clock);
     engine::Random::InitState(std::random_device{}());

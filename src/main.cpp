@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/prefs.h"
+#include "app/settings_keys.h"
 #include "content/board_sizes.h"
 #include "content/replay.h"
 #include "services/data_dir.h"
@@ -47,6 +48,7 @@ struct Options {
     std::uint64_t seed = 0;
     std::uint64_t frames = 0;
     bool framesGiven = false;
+    bool seedGiven = false;
     std::string scriptPath, tracePath, renderer = "auto";
     int screenW = 1080, screenH = 1920, windowW = 0, windowH = 0;
     float dpi = 480;
@@ -115,6 +117,7 @@ int ParseArgs(int argc, char** argv, Options& o) {
             o.boardType = t;
         } else if (a == "--seed") {
             if (!value(v) || !ParseWhole(v, o.seed)) return fail("--seed needs a whole number, not '" + v + "'");
+            o.seedGiven = true;
         } else if (a == "--frames") {
             if (!value(v) || !ParseWhole(v, o.frames)) return fail("--frames needs a whole number, not '" + v + "'");
             o.framesGiven = true;
@@ -185,21 +188,24 @@ int RunHeadlessMode(const Options& o, const std::string& assets) {
             return 2;
         }
     }
+    // Every override is checked before anything is opened, so a bad one changes nothing.
+    services::MemorySettingsStore scratch;
+    for (const std::string& s : o.sets) {
+        if (!content::ApplySetting(s, scratch, error)) {
+            std::fprintf(stderr, "blockfall: %s\n", error.c_str());
+            return 2;
+        }
+    }
     // A replay keeps away from the player's settings unless a folder is named.
     services::SystemClock clock;
     services::MemorySettingsStore memory;
     std::optional<services::JsonSettingsStore> file;
     platform::ISettingsStore* store = &memory;
     if (o.dataDir) {
-        file.emplace(services::SettingsFilePath(services::ResolveDataDir(o.dataDir)), &clock);
+        file.emplace(services::SettingsFilePath(services::ResolveDataDir(o.dataDir)), &clock, settings_keys::TypeOf);
         store = &*file;
     }
-    for (const std::string& s : o.sets) {
-        if (!content::ApplySetting(s, *store, error)) {
-            std::fprintf(stderr, "blockfall: %s\n", error.c_str());
-            return 2;
-        }
-    }
+    for (const std::string& s : o.sets) content::ApplySetting(s, *store, error);
     Prefs::SetClock(&clock);
     const int rc = content::RunHeadless(h, *store, error);
     Prefs::SetClock(nullptr);
@@ -214,8 +220,8 @@ int main(int argc, char** argv) {
     if (const int rc = ParseArgs(argc, argv, o); rc >= 0) return rc;
     const std::string assets = AssetsRoot(argv[0]);
     if (o.headless) {
-        if (!o.framesGiven) {
-            std::fprintf(stderr, "blockfall: --headless needs --frames N (see --help)\n");
+        if (!o.framesGiven || !o.seedGiven || !o.boardType) {
+            std::fprintf(stderr, "blockfall: --headless needs --board-type T, --seed S and --frames N (see --help)\n");
             return 2;
         }
         return RunHeadlessMode(o, assets);

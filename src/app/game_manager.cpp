@@ -1,5 +1,6 @@
 #include "app/game_manager.h"
 
+#include <chrono>
 #include <string>
 
 #include "app/prefs.h"
@@ -58,9 +59,16 @@ bool GameManager::isFirstGameStart() const { return Prefs::Load(FIRST_GAME_START
 
 void GameManager::SetFirstGameStart(bool value) {
     Prefs::Save(FIRST_GAME_START, value);
-    // The moment of the answer, as a file time.
-    if (const platform::IClock* clock = Prefs::clock())
-        Prefs::Save(FIRST_GAME_START_AT, std::to_string(clock->NowFileTime()));
+    // The moment of the answer, as a file time; the system clock when none was given.
+    platform::FileTime now = 0;
+    if (const platform::IClock* clock = Prefs::clock()) {
+        now = clock->NowFileTime();
+    } else {
+        const auto ticks = std::chrono::duration_cast<std::chrono::duration<long long, std::ratio<1, 10000000>>>(
+            std::chrono::system_clock::now().time_since_epoch());
+        now = ticks.count() + 116444736000000000LL;  // 1601 to 1970 in 100 ns steps
+    }
+    Prefs::Save(FIRST_GAME_START_AT, std::to_string(now));
 }
 
 bool GameManager::canShowFeedbackDialog() const {

@@ -17,6 +17,7 @@
 #include "content/game_scene.h"
 #include "content/manager.h"
 #include "app/game_manager.h"
+#include "app/settings_keys.h"
 #include "engine/random.h"
 #include "gameplay/game_controller.h"
 #include "gameplay/game_trace.h"
@@ -24,49 +25,6 @@
 namespace content {
 
 namespace {
-
-enum class KeyType { Int, Float, Bool, String };
-
-struct KnownKey {
-    const char* name;
-    KeyType type;
-};
-
-constexpr KnownKey kKeys[] = {
-    {"options_sound", KeyType::Bool},
-    {"options_speed", KeyType::Float},
-    {"options_board_type", KeyType::Int},
-    {"options_show_block_outline", KeyType::Bool},
-    {"options_immediate_block_fall", KeyType::Bool},
-    {"options_continuous_movement", KeyType::Bool},
-    {"options_show_arrows_ui", KeyType::Bool},
-    {"gsc", KeyType::Int},
-    {"bcc", KeyType::Int},
-    {"icc", KeyType::Int},
-    {"singleplayer_games_played", KeyType::Int},
-    {"singleplayer_games_finished", KeyType::Int},
-    {"selected_blocks", KeyType::Int},
-    {"first_game_start", KeyType::Bool},
-    {"first_game_start_at", KeyType::String},
-    {"can_show_feedback_dialog", KeyType::Bool},
-    {"eu_user", KeyType::Bool},
-    {"eu_user_confirmed_at", KeyType::String},
-    {"personalized_ads", KeyType::Bool},
-    {"privacy_consent_given_at", KeyType::String},
-    {"privacy_consent_updated_at", KeyType::String},
-};
-
-const KnownKey* FindKey(const std::string& key) {
-    static const std::string kHighscore = "highscore_board_";
-    if (key.size() == kHighscore.size() + 1 && key.compare(0, kHighscore.size(), kHighscore) == 0 &&
-        key.back() >= '0' && key.back() <= '7') {
-        static constexpr KnownKey kHs{"highscore_board_N", KeyType::Int};
-        return &kHs;
-    }
-    for (const KnownKey& k : kKeys)
-        if (key == k.name) return &k;
-    return nullptr;
-}
 
 template <class T>
 std::from_chars_result FromChars(const char* first, const char* last, T& out) {
@@ -268,42 +226,36 @@ bool ApplySetting(const std::string& assignment, platform::ISettingsStore& store
     }
     const std::string key = assignment.substr(0, eq);
     const std::string value = assignment.substr(eq + 1);
-    const KnownKey* k = FindKey(key);
-    if (!k) {
+    const std::optional<platform::SettingType> type = settings_keys::TypeOf(key);
+    if (!type) {
         error = "--set: unknown settings key '" + key + "'";
         return false;
     }
-    switch (k->type) {
-        case KeyType::Int: {
+    auto fail = [&](const std::string& why) {
+        error = "--set " + key + ": '" + value + "' " + why;
+        return false;
+    };
+    if (settings_keys::IsBool(key)) {
+        if (value != "1" && value != "0" && value != "true" && value != "false") return fail("is not 1 or 0");
+        store.SetInt(key, value == "1" || value == "true" ? 1 : 0);
+        return true;
+    }
+    switch (*type) {
+        case platform::SettingType::Int: {
             int v = 0;
-            if (!ParseNumber(value, v)) {
-                error = "--set " + key + ": '" + value + "' is not an integer";
-                return false;
-            }
+            if (!ParseNumber(value, v)) return fail("is not an integer");
+            if (key == "options_board_type" && (v < 0 || v >= kBoardTypes)) return fail("is not a board type from 0 to 7");
             store.SetInt(key, v);
             return true;
         }
-        case KeyType::Bool: {
-            int v = -1;
-            if (value == "1" || value == "true") v = 1;
-            if (value == "0" || value == "false") v = 0;
-            if (v < 0) {
-                error = "--set " + key + ": '" + value + "' is not 1 or 0";
-                return false;
-            }
-            store.SetInt(key, v);
-            return true;
-        }
-        case KeyType::Float: {
+        case platform::SettingType::Float: {
             float v = 0;
-            if (!ParseNumber(value, v) || !std::isfinite(v)) {
-                error = "--set " + key + ": '" + value + "' is not a number";
-                return false;
-            }
+            if (!ParseNumber(value, v) || !std::isfinite(v)) return fail("is not a number");
+            if (key == "options_speed" && !(v > 0)) return fail("is not a speed above 0");
             store.SetFloat(key, v);
             return true;
         }
-        case KeyType::String: store.SetString(key, value); return true;
+        case platform::SettingType::String: store.SetString(key, value); return true;
     }
     return false;
 }
@@ -329,6 +281,7 @@ int RunHeadless(const HeadlessOptions& options, platform::ISettingsStore& store,
         backend.SetScreen(options.screenWidth, options.screenHeight, options.dpi);
         e.SetScreen(backend.Metrics());
         e.SetAssetsRoot(options.assetsRoot);
+        e.SetLiteralKeyReleases(true);  // a script's key_up frame is the release frame
         TraceWriter writer(trace ? trace : stdout, e, options.seed);
         GameController::traceSink = trace ? &writer : nullptr;
         RegisterGameScenes(e);

@@ -8,8 +8,9 @@ void DialogWindow::Show() {
 }
 
 void DialogWindow::Hide() {
+    // A dialog marked for destruction this frame still closes; only a freed one cannot.
     engine::Object* obj = object();
-    if (!obj || obj->destroyed()) return;
+    if (!obj) return;
     if (DialogManager* dm = GameManager::dialogManager.get()) dm->RemoveDialog(this);
     obj->SetActive(false);
 }

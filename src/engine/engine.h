@@ -96,6 +96,7 @@ public:
     TimeState& time() { return mTime; }
     const TimeState& time() const { return mTime; }
     const InputState& input() const { return mInput; }
+    void SetLiteralKeyReleases(bool literal) { mInput.SetLiteralReleases(literal); }
     const DrawList& drawList() const { return mDrawList; }
     DrawList& drawList() { return mDrawList; }
     // Components awaiting their first update, routines and delayed calls are engine business.

@@ -60,7 +60,7 @@ void InputState::BeginFrame(std::span<const platform::InputEvent> events) {
             case platform::InputEventType::KeyUp:
                 if (k < kKeys && mHeld[k]) {
                     // A press and release within one frame still shows the press first.
-                    if (mPressed[k]) {
+                    if (mPressed[k] && !mLiteralReleases) {
                         mPendingUp[k] = true;
                     } else {
                         mHeld[k] = false;

@@ -23,6 +23,9 @@ class InputState {
 public:
     void BeginFrame(std::span<const platform::InputEvent> events);
     void Reset();
+    // Scripts say exactly when a key goes up: a press and release in one frame then both
+    // show in that frame. Live input keeps the release for the next frame instead.
+    void SetLiteralReleases(bool literal) { mLiteralReleases = literal; }
 
     bool GetKeyDown(Key k) const { return mPressed[Index(k)]; }
     bool GetKey(Key k) const { return mHeld[Index(k)]; }
@@ -50,6 +53,7 @@ private:
     float mWheel = 0;
     Vec2 mWheelPosition;
     bool mQuit = false;
+    bool mLiteralReleases = false;
 };
 
 }  // namespace engine

@@ -1,8 +1,14 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 
 namespace platform {
+
+// The type a key is stored with; bools are stored as the int 1 or 0.
+enum class SettingType { Int, Float, String };
+// Which type a known key must hold; nullopt for a key the game does not know.
+using SettingSchema = std::function<std::optional<SettingType>(const std::string& key)>;
 
 // Typed key-value store. Set* changes memory at once; only Save writes the disk.
 class ISettingsStore {

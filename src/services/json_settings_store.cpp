@@ -157,9 +157,34 @@ const platform::IClock& DefaultClock() {
 
 }  // namespace
 
-JsonSettingsStore::JsonSettingsStore(fs::path file, const platform::IClock* clock)
-    : mFile(std::move(file)), mClock(clock ? *clock : DefaultClock()) {
+JsonSettingsStore::JsonSettingsStore(fs::path file, const platform::IClock* clock, platform::SettingSchema schema)
+    : mFile(std::move(file)), mClock(clock ? *clock : DefaultClock()), mSchema(std::move(schema)) {
     Load();
+}
+
+std::string JsonSettingsStore::CheckSchema() {
+    if (!mSchema) return {};
+    auto name = [](const Value& v) {
+        return std::holds_alternative<int>(v) ? "an integer" : std::holds_alternative<float>(v) ? "a float" : "a string";
+    };
+    for (auto& [key, value] : mValues) {
+        const std::optional<platform::SettingType> want = mSchema(key);
+        if (!want) continue;
+        if (*want == platform::SettingType::Float && std::holds_alternative<int>(value)) {
+            value = static_cast<float>(std::get<int>(value));  // 2 written by hand for 2.0
+            continue;
+        }
+        const bool ok = (*want == platform::SettingType::Int && std::holds_alternative<int>(value)) ||
+                        (*want == platform::SettingType::Float && std::holds_alternative<float>(value)) ||
+                        (*want == platform::SettingType::String && std::holds_alternative<std::string>(value));
+        if (!ok) {
+            const char* wanted = *want == platform::SettingType::Int     ? "an integer"
+                                 : *want == platform::SettingType::Float ? "a float"
+                                                                         : "a string";
+            return "has " + std::string(name(value)) + " under key \"" + key + "\" where " + wanted + " belongs";
+        }
+    }
+    return {};
 }
 
 void JsonSettingsStore::Load() {
@@ -182,7 +207,10 @@ void JsonSettingsStore::Load() {
             problem = "could not be read";
         } else {
             SettingsReader reader(mValues);
-            if (!json::sax_parse(text, &reader)) problem = reader.error();
+            if (!json::sax_parse(text, &reader))
+                problem = reader.error();
+            else
+                problem = CheckSchema();
         }
     }
     if (problem.empty()) return;

@@ -22,8 +22,11 @@ class JsonSettingsStore : public platform::ISettingsStore {
 public:
     // Reads `file` if it exists. `clock` stamps the name of a moved-aside
     // file; the system clock when null. A given clock must outlive the store.
+    // With a schema, a known key holding another type makes the file unreadable
+    // too (an integer where a float belongs is taken as that float).
     explicit JsonSettingsStore(std::filesystem::path file,
-                               const platform::IClock* clock = nullptr);
+                               const platform::IClock* clock = nullptr,
+                               platform::SettingSchema schema = {});
     ~JsonSettingsStore() override = default;
 
     const std::filesystem::path& path() const { return mFile; }
@@ -50,6 +53,8 @@ private:
     using Value = std::variant<int, float, std::string>;
 
     void Load();
+    // Empty when every known key holds its own type; else what is wrong.
+    std::string CheckSchema();
     // Renames the unreadable file out of the way; the new name, or nullopt with `error` set.
     std::optional<std::filesystem::path> MoveAside(std::string& error);
     bool SaveFailed(const std::string& what, int err) const;
@@ -58,6 +63,7 @@ private:
 
     std::filesystem::path mFile;
     const platform::IClock& mClock;
+    platform::SettingSchema mSchema;
     std::map<std::string, Value, std::less<>> mValues;
     bool mDirty = false;
     // An unreadable file that could not be moved aside; Save must not replace it.

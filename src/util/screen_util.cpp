@@ -31,7 +31,11 @@ float ScreenUtil::canvasScaler() {
     return (w / 1920.0f + h / 1080.0f) * 0.5f;
 }
 
-int ScreenUtil::GetDP(int pixels) { return static_cast<int>(160.0f / dpi() * static_cast<float>(pixels)); }
+// An unknown density (0) gives 0 rather than an infinity cast to int.
+int ScreenUtil::GetDP(int pixels) {
+    const float d = dpi();
+    return d == 0 ? 0 : static_cast<int>(160.0f / d * static_cast<float>(pixels));
+}
 
 float ScreenUtil::CalcPixels(float pixels) { return dpi() / 160.0f * pixels; }
 

@@ -10,7 +10,10 @@ namespace {
 
 class Manager : public ::testing::Test {
 protected:
-    void SetUp() override { Prefs::SetStore(&store); }
+    void SetUp() override {
+        Prefs::SetStore(&store);
+        e.SetAssetsRoot(BLOCKFALL_ASSETS_DIR);
+    }
     void TearDown() override { Prefs::SetStore(nullptr); }
     GameManager& Make() {
         content::EnsureManager(e);

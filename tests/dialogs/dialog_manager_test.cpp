@@ -25,6 +25,7 @@ class Dialogs : public ::testing::Test {
 protected:
     void SetUp() override {
         Prefs::SetStore(&store);
+        e.SetAssetsRoot(BLOCKFALL_ASSETS_DIR);
         e.RegisterScene(0, "A", [](engine::Engine&) {});
         e.RegisterScene(1, "B", [](engine::Engine&) {});
         e.Start(0);
@@ -138,6 +139,28 @@ TEST_F(Dialogs, BackUnwindsPastADialogDestroyedUnderneath) {
     Frame();
     dm().Back();  // b's Hide cannot run; the manager unwinds to a itself
     EXPECT_EQ(dm().activeDialog(), a);
+}
+
+// Destroys a dialog and then closes everything, both within one frame's update.
+class DestroyThenHideAll : public engine::Component {
+    ENGINE_COMPONENT(DestroyThenHideAll)
+public:
+    engine::Ref<engine::Object> dialog;
+    void OnUpdate() override {
+        if (!dialog) return;
+        engine::Destroy(dialog.get());  // freed only when the frame ends
+        GameManager::dialogManager->HideAllDialogs();
+        dialog = nullptr;
+    }
+};
+
+TEST_F(Dialogs, ADialogDestroyedThisFrameStillClosesProperly) {
+    CountingDialog* a = Make("A");
+    dm().ShowDialog(a);
+    e.CreateObject("Driver")->AddComponent<DestroyThenHideAll>()->dialog = a->object();
+    Frame();
+    EXPECT_FALSE(dm().isActiveDialog());
+    EXPECT_EQ(dm().openDialogCount(), 0u);
 }
 
 TEST_F(Dialogs, QuitDialogStopsTheGameClockWhileOpen) {

@@ -61,6 +61,30 @@ TEST(Replay, SameSeedAndScriptGiveTheSameTraceTwice) {
     EXPECT_NE(traces[0].find("\"e\":\"gameover\""), std::string::npos);  // 3000 frames end a game left alone
 }
 
+std::string TraceOf(const std::string& script) {
+    std::vector<content::ScriptEvent> events;
+    std::string error;
+    EXPECT_TRUE(content::ParseScript(script, events, error)) << error;
+    services::MemorySettingsStore store;
+    content::HeadlessOptions o;
+    o.seed = 5;
+    o.frames = 600;
+    o.script = events;
+    o.assetsRoot = BLOCKFALL_ASSETS_DIR;
+    o.tracePath = TempFile("t").string();
+    EXPECT_EQ(content::RunHeadless(o, store, error), 0) << error;
+    std::string trace = ReadAll(o.tracePath);
+    std::filesystem::remove(o.tracePath);
+    return trace;
+}
+
+TEST(Replay, AKeyUpOnItsDownFrameReleasesInThatFrame) {
+    // Pressed and released on frame 100, never held: the fast drop it starts is not ended by a later release.
+    const std::string held = TraceOf("100 key_down down\n");
+    EXPECT_EQ(TraceOf("100 key_down down\n100 key_up down\n"), held);
+    EXPECT_NE(TraceOf("100 key_down down\n101 key_up down\n"), held);
+}
+
 TEST(Replay, BadScriptLinesAreNamed) {
     struct Case {
         const char* text;
@@ -99,15 +123,22 @@ TEST(Replay, CommandLineRejectsBadInputWithExitCodeTwo) {
     const auto err = TempFile("stderr");
     const auto script = TempFile("bad-script");
     std::ofstream(script) << "0 key_down left\n3 wave\n";
+    // A bad override must not reach a settings file either: this one stays where it is.
+    const auto dataDir = TempFile("data");
+    std::filesystem::create_directories(dataDir);
+    std::ofstream(dataDir / "settings.json") << "{broken";
     struct Case {
         std::string args;
         std::string expected;
     } cases[] = {
-        {"--headless --frames 10 --board-type 9", "--board-type"},
-        {"--headless --frames 10 --bogus", "unknown option '--bogus'"},
-        {"--headless --frames 10 --set options_speed=x", "options_speed"},
-        {"--headless --frames 10 --script " + script.string(), "script line 2"},
-        {"--headless --frames ten", "--frames"},
+        {"--headless --seed 1 --frames 10 --board-type 9", "--board-type"},
+        {"--headless --board-type 0 --seed 1 --frames 10 --bogus", "unknown option '--bogus'"},
+        {"--headless --board-type 0 --seed 1 --frames 10 --set options_speed=x", "options_speed"},
+        {"--headless --board-type 0 --seed 1 --frames 10 --set options_speed=-1", "options_speed"},
+        {"--headless --board-type 0 --seed 1 --frames 10 --data-dir " + dataDir.string() + " --set nope=1", "nope"},
+        {"--headless --board-type 0 --seed 1 --frames 10 --script " + script.string(), "script line 2"},
+        {"--headless --board-type 0 --seed 1 --frames ten", "--frames"},
+        {"--headless --board-type 0 --frames 10", "--seed"},
     };
     for (const Case& c : cases) {
         const std::string cmd = exe + " " + c.args + " > /dev/null 2> " + err.string();
@@ -115,7 +146,10 @@ TEST(Replay, CommandLineRejectsBadInputWithExitCodeTwo) {
         EXPECT_EQ(WEXITSTATUS(status), 2) << c.args;
         EXPECT_NE(ReadAll(err).find(c.expected), std::string::npos) << c.args << ": " << ReadAll(err);
     }
-    EXPECT_EQ(WEXITSTATUS(std::system((exe + " --headless --frames 5 > /dev/null").c_str())), 0);
+    EXPECT_TRUE(std::filesystem::exists(dataDir / "settings.json"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dataDir), {}), 1);
+    EXPECT_EQ(WEXITSTATUS(std::system((exe + " --headless --board-type 0 --seed 1 --frames 5 > /dev/null").c_str())), 0);
+    std::filesystem::remove_all(dataDir);
     std::filesystem::remove(err);
     std::filesystem::remove(script);
 }

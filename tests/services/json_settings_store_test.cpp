@@ -160,6 +160,41 @@ TEST_F(JsonSettingsStoreTest, UnreadableFileIsKeptAsideAndStoreStartsEmpty) {
     }
 }
 
+// The schema the game passes: a few keys with their stored types.
+std::optional<platform::SettingType> Schema(const std::string& key) {
+    if (key == "gsc") return platform::SettingType::Int;
+    if (key == "options_speed") return platform::SettingType::Float;
+    if (key == "first_game_start_at") return platform::SettingType::String;
+    return std::nullopt;
+}
+
+TEST_F(JsonSettingsStoreTest, KnownKeysOfTheWrongTypeMakeTheFileCorrupt) {
+    for (const std::string bytes : {"{\"gsc\": 3.5}", "{\"gsc\": \"3\"}", "{\"options_speed\": \"fast\"}",
+                                    "{\"first_game_start_at\": 5}"}) {
+        SCOPED_TRACE(bytes);
+        fakes::TempDir folder;
+        const auto path = folder / "settings.json";
+        fakes::WriteFileBytes(path, bytes);
+        CaptureStderr();
+        JsonSettingsStore store(path, &clock, Schema);
+        const std::string err = GetCapturedStderr();
+        EXPECT_EQ(CountLines(err), 1) << err;
+        EXPECT_NE(err.find("where"), std::string::npos) << err;
+        EXPECT_FALSE(std::filesystem::exists(path));
+        EXPECT_EQ(fakes::ReadFileBytes(folder / "settings.json.corrupt-20261223T041500Z"), bytes);
+    }
+}
+
+TEST_F(JsonSettingsStoreTest, SchemaTakesAWholeNumberAsAFloatAndLeavesOtherKeysAlone) {
+    fakes::WriteFileBytes(file, "{\"options_speed\": 2, \"mine\": 7, \"gsc\": 4}");
+    CaptureStderr();
+    JsonSettingsStore store(file, &clock, Schema);
+    EXPECT_EQ(GetCapturedStderr(), "");
+    EXPECT_EQ(store.GetFloat("options_speed", 0), 2.0f);
+    EXPECT_EQ(store.GetInt("mine", 0), 7);
+    EXPECT_EQ(store.GetInt("gsc", 0), 4);
+}
+
 TEST_F(JsonSettingsStoreTest, SecondCorruptFileAtTheSameSecondGetsACounter) {
     for (const char* bytes : {"first", "second", "third"}) {
         fakes::WriteFileBytes(file, bytes);
