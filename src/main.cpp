@@ -33,7 +33,7 @@ constexpr const char* kUsage =
     "  --renderer R           auto, software or accelerated\n"
     "  --data-dir DIR         where settings are kept (default: $XDG_CONFIG_HOME/blockfall)\n"
     "Headless runs (no window, no sound):\n"
-    "  --headless             run a game scene without a display\n"
+    "  --headless             run a game scene without a display (with --board-type, --seed, --frames)\n"
     "  --seed S               seed of the piece bag\n"
     "  --frames N             frames of 1/60 s to run\n"
     "  --script FILE          input script: FRAME ACTION ARGS per line\n"
