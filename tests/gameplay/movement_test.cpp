@@ -11,7 +11,7 @@ TEST_F(Movement, LandingPredictionOnAnEmptyAndAFilledBoard) {
     gc().SetCurrentBlockForTest(11, 0, 4);
     EXPECT_EQ(gc().currentEndRow(), 16);
     EXPECT_FLOAT_EQ(gc().endPosition(), -3.75f);
-    // L "XXX / X..": its left column reaches lower, so a cell in that column decides.
+    // L "### / #..": its left column reaches lower, so a cell in that column decides.
     Fill(10, 4);
     gc().SetCurrentBlockForTest(11, 0, 4);
     EXPECT_EQ(gc().currentEndRow(), 8);
