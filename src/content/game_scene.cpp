@@ -32,7 +32,6 @@ constexpr const char* kRestart = "Restart";
 constexpr const char* kQuitTitle = "Leave this game?";
 constexpr const char* kQuitHint = "The game is paused.";
 constexpr const char* kContinue = "Continue";
-constexpr const char* kNextLabel = "NEXT";
 
 // One template per shape family, in the order of the block set's pictures.
 constexpr int kTemplateTypes[] = {0, 1, 3, 5, 7, 11, 15};
@@ -203,7 +202,6 @@ void BuildGameScene(engine::Engine& e, int boardType) {
     if (auto* img = back->object()->GetComponent<engine::Image>()) img->sprite = engine::Resources::Load(theme::kBack);
     Object* arrows = BuildArrows(hud);
     hud->AddComponent<HudLayout>()->score = score->object()->GetComponent<engine::RectTransform>();
-    (void)kNextLabel;
 
     GameOverDialog* gameOver = BuildGameOverDialog(e);
     QuitToMainMenuDialog* quit = BuildQuitDialog(e);

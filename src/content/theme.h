@@ -14,7 +14,6 @@ inline constexpr engine::Color kGuide{1, 1, 1, 0.16f};
 inline constexpr engine::Color kBackdrop{0.0f, 0.0f, 0.03f, 0.62f};
 inline constexpr engine::Color kPanel{0.15f, 0.18f, 0.26f, 0.97f};
 inline constexpr engine::Color kButton{0.28f, 0.50f, 0.92f, 1};
-inline constexpr engine::Color kButtonQuiet{0.30f, 0.34f, 0.45f, 1};
 inline constexpr engine::Color kBackButton{1, 1, 1, 0.55f};
 inline constexpr engine::Color kSpark{1.0f, 0.97f, 0.85f, 1};
 
@@ -30,7 +29,6 @@ inline constexpr int kCanvasHud = 0;
 inline constexpr int kCanvasDialogs = 10;
 
 inline constexpr const char* kWhite = "ui/white";
-inline constexpr const char* kPanelSprite = "ui/panel";
 inline constexpr const char* kCellOutline = "ui/cell_outline";
 inline constexpr const char* kSparkSprite = "ui/spark";
 inline constexpr const char* kArrowLeft = "ui/arrow_left";
