@@ -126,14 +126,7 @@ void FrameAllocations(benchmark::State& state) {
     BuildScene(engine, true);
     // A held key that goes up and down and a finger that keeps moving.
     std::vector<platform::InputEvent> even, odd;
-    auto touch = [](platform::InputEventType type, float x) {
-        platform::InputEvent e;
-        e.type = type;
-        e.touchId = 1;
-        e.x = x;
-        e.y = 300;
-        return e;
-    };
+    auto touch = [](platform::InputEventType type, float x) { return platform::TouchEvent(type, 1, x, 300); };
     platform::InputEvent down, up;
     down.type = platform::InputEventType::KeyDown;
     down.key = platform::Key::Left;

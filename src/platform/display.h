@@ -42,6 +42,16 @@ struct InputEvent {
     float wheel = 0;
 };
 
+// A touch (or the mouse acting as one) going down, moving, up or cancelled.
+inline InputEvent TouchEvent(InputEventType type, int id, float x, float y) {
+    InputEvent e;
+    e.type = type;
+    e.touchId = id;
+    e.x = x;
+    e.y = y;
+    return e;
+}
+
 // A display knows its metrics and can keep the screen from dimming.
 class IDisplay {
 public:

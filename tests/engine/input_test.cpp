@@ -17,14 +17,7 @@ using platform::InputEventType;
 
 InputEvent Down(Key k) { return {InputEventType::KeyDown, k}; }
 InputEvent Up(Key k) { return {InputEventType::KeyUp, k}; }
-InputEvent Touch(InputEventType type, int id, float x = 0, float y = 0) {
-    InputEvent e;
-    e.type = type;
-    e.touchId = id;
-    e.x = x;
-    e.y = y;
-    return e;
-}
+InputEvent Touch(InputEventType type, int id, float x = 0, float y = 0) { return platform::TouchEvent(type, id, x, y); }
 InputEvent TDown(int id, float x = 0, float y = 0) { return Touch(InputEventType::TouchDown, id, x, y); }
 InputEvent TMove(int id, float x = 0, float y = 0) { return Touch(InputEventType::TouchMove, id, x, y); }
 InputEvent TUp(int id, float x = 0, float y = 0) { return Touch(InputEventType::TouchUp, id, x, y); }

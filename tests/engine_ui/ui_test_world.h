@@ -86,14 +86,7 @@ public:
     engine::Engine engine;
 
 private:
-    void Touch(platform::InputEventType type, float x, float y, int id) {
-        platform::InputEvent e;
-        e.type = type;
-        e.touchId = id;
-        e.x = x;
-        e.y = y;
-        mEvents.push_back(e);
-    }
+    void Touch(platform::InputEventType type, float x, float y, int id) { mEvents.push_back(platform::TouchEvent(type, id, x, y)); }
     std::vector<platform::InputEvent> mEvents;
 };
 

@@ -65,14 +65,7 @@ public:
     engine::Engine& engine() { return mEngine; }
 
 private:
-    void PushTouch(platform::InputEventType t, int id, float x, float y) {
-        platform::InputEvent e;
-        e.type = t;
-        e.touchId = id;
-        e.x = x;
-        e.y = y;
-        mPending.push_back(e);
-    }
+    void PushTouch(platform::InputEventType t, int id, float x, float y) { mPending.push_back(platform::TouchEvent(t, id, x, y)); }
     engine::Engine& mEngine;
     platform::ScreenMetrics mMetrics;
     std::vector<platform::InputEvent> mPending;

@@ -26,21 +26,12 @@ bool MapKey(SDL_Keycode sym, Key& key) {
 
 float SafeRatio(int pixels, int window) { return window > 0 && pixels > 0 ? static_cast<float>(pixels) / static_cast<float>(window) : 1.0f; }
 
-InputEvent Pointer(InputEventType type, int id, float x, float y) {
-    InputEvent e;
-    e.type = type;
-    e.touchId = id;
-    e.x = x;
-    e.y = y;
-    return e;
-}
-
 // Window coordinates (top left, points) to the bottom-left pixel centre under them.
 InputEvent MousePointer(InputEventType type, int wx, int wy, const WindowScale& s) {
     const float sx = SafeRatio(s.pixelW, s.windowW), sy = SafeRatio(s.pixelH, s.windowH);
     const float x = (static_cast<float>(wx) + 0.5f) * sx;
     const float y = static_cast<float>(s.pixelH) - (static_cast<float>(wy) + 0.5f) * sy;
-    return Pointer(type, 0, x, y);
+    return platform::TouchEvent(type, 0, x, y);
 }
 
 int FingerId(SDL_FingerID id) {
@@ -51,7 +42,7 @@ int FingerId(SDL_FingerID id) {
 InputEvent FingerPointer(InputEventType type, const SDL_TouchFingerEvent& f, const WindowScale& s) {
     const float x = f.x * static_cast<float>(s.pixelW);
     const float y = (1.0f - f.y) * static_cast<float>(s.pixelH);
-    return Pointer(type, FingerId(f.fingerId), x, y);
+    return platform::TouchEvent(type, FingerId(f.fingerId), x, y);
 }
 
 }  // namespace
