@@ -1,15 +1,12 @@
 #pragma once
-// The eight board sizes, by board type; the game scene of board type t has build index t + 1.
+// The board sizes by board type (from the board geometry); the game scene of board type t has build index t + 1.
+#include "gameplay/board_geometry.h"
+
 namespace content {
 
-struct BoardSize {
-    int cols;
-    int rows;
-};
-
-inline constexpr int kBoardTypes = 8;
-inline constexpr BoardSize kBoardSizes[kBoardTypes] = {{10, 18}, {10, 20}, {12, 22}, {12, 24},
-                                                       {14, 26}, {14, 28}, {8, 14},  {8, 16}};
+using board_geometry::BoardSize;
+using board_geometry::kBoardSizes;
+using board_geometry::kBoardTypes;
 
 inline constexpr int GameSceneIndex(int boardType) { return boardType + 1; }
 

@@ -16,6 +16,7 @@
 #include "engine/resources.h"
 #include "engine/sprite_renderer.h"
 #include "gameplay/block.h"
+#include "gameplay/board_geometry.h"
 #include "gameplay/game_controller.h"
 #include "gameplay/object_pooler.h"
 
@@ -34,8 +35,7 @@ constexpr const char* kQuitHint = "The game is paused.";
 constexpr const char* kContinue = "Continue";
 
 // One template per shape family, in the order of the block set's pictures.
-constexpr int kTemplateTypes[] = {0, 1, 3, 5, 7, 11, 15};
-constexpr const char* kTemplateNames[] = {"Block_O", "Block_I", "Block_Z", "Block_S", "Block_T", "Block_L", "Block_J"};
+constexpr const char* kTemplateNames[Block::kFamilies] = {"Block_O", "Block_I", "Block_Z", "Block_S", "Block_T", "Block_L", "Block_J"};
 
 engine::SpriteRenderer* MakeSprite(Object* parent, const std::string& name, Vec3 local, const engine::Sprite* sprite,
                                    engine::Color color, int order, Vec3 scale = {1, 1, 1}) {
@@ -75,11 +75,10 @@ void MakeWorldRect(Object* parent, const std::string& name, float cx, float cy, 
 
 void BuildBoard(engine::Engine& e, int rows, int cols) {
     Object* board = e.CreateObject("Board");
-    const float dy = static_cast<float>(rows / 2 - 9) * 0.5f;
     const float left = -0.25f * static_cast<float>(cols);
     // Frame around the cells.
-    const float top = static_cast<float>(rows) * 0.5f - 4.25f - dy;
-    const float bottom = 0.25f - 4.5f - dy;
+    const float top = board_geometry::BoardTop(rows);
+    const float bottom = board_geometry::BoardBottom(rows);
     const float width = 0.5f * static_cast<float>(cols);
     const float height = top - bottom;
     const float t = 0.08f;
@@ -168,7 +167,7 @@ void BuildGameScene(engine::Engine& e, int boardType) {
     Object* camObj = e.CreateObject("Main Camera");
     auto* camera = camObj->AddComponent<engine::Camera>();
     camera->backgroundColor = theme::kBackground;
-    camObj->SetPosition({0, 0.37f, -10});
+    camObj->SetPosition(board_geometry::kCameraPosition);
 
     BuildBoard(e, size.rows, size.cols);
 
@@ -176,9 +175,9 @@ void BuildGameScene(engine::Engine& e, int boardType) {
     Object* templates = e.CreateObject("Templates");
     templates->SetActive(false);
     std::vector<engine::Ref<Object>> blockTemplates;
-    for (std::size_t i = 0; i < std::size(kTemplateTypes); ++i) {
-        const int type = kTemplateTypes[i];
-        Block* b = MakePiece(templates, kTemplateNames[i], type, {0, type == 1 ? 4.5f : 4.25f, 0}, true);
+    for (int i = 0; i < Block::kFamilies; ++i) {
+        const int type = Block::kFamilyTypes[i];
+        Block* b = MakePiece(templates, kTemplateNames[i], type, {0, Block::TemplateHeight(type), 0}, true);
         blockTemplates.emplace_back(b->object());
     }
     Block* testBlock = MakePiece(templates, "TestBlock", 0, {0, 0, 0}, false);

@@ -283,7 +283,7 @@ int RunHeadless(const HeadlessOptions& options, platform::ISettingsStore& store,
         e.SetAssetsRoot(options.assetsRoot);
         e.SetLiteralKeyReleases(true);  // a script's key_up frame is the release frame
         TraceWriter writer(trace ? trace : stdout, e, options.seed);
-        GameController::traceSink = trace ? &writer : nullptr;
+        ScopedGameTrace recording(trace ? &writer : nullptr);
         RegisterGameScenes(e);
         EnsureManager(e);
         // The game keeps the best score of the board it plays.
@@ -295,7 +295,6 @@ int RunHeadless(const HeadlessOptions& options, platform::ISettingsStore& store,
             while (next < options.script.size() && options.script[next].frame < f) ++next;
             backend.Step();
         }
-        GameController::traceSink = nullptr;
     }
     Prefs::SetStore(nullptr);
     if (trace) std::fclose(trace);

@@ -52,6 +52,20 @@ Block::Grid Block::ShapeGrid(int type, int* width, int* height) {
     return g;
 }
 
+int Block::FamilyOf(int type) {
+    return type == 0 ? 0 : type <= 2 ? 1 : type <= 4 ? 3 : type <= 6 ? 5 : type <= 10 ? 7 : type <= 14 ? 11 : 15;
+}
+
+engine::Vec2 Block::PartOrigin(int type) {
+    return {type == 1 ? -0.75f : -0.25f, (type == 1 || type == 2) ? 0.0f : 0.25f};
+}
+
+float Block::LandingOffset(int type) { return (type == 1 || type == 2) ? -4.5f : -4.75f; }
+
+int Block::SpawnColumn(int type) { return type == 1 ? 3 : 4; }
+
+float Block::TemplateHeight(int type) { return type == 1 ? 4.5f : 4.25f; }
+
 int Block::NextType(int type) { return ValidType(type) ? kNext[type] : type; }
 
 int Block::RotationShift(int type) {
@@ -63,8 +77,8 @@ int Block::RotationShift(int type) {
 engine::Vec3 Block::PartLocalPosition(int type, int part) {
     int w = 0, h = 0;
     const Grid g = ShapeGrid(type, &w, &h);
-    const float x0 = type == 1 ? -0.75f : -0.25f;
-    const float y0 = (type == 1 || type == 2) ? 0.0f : 0.25f;
+    const engine::Vec2 origin = PartOrigin(type);
+    const float x0 = origin.x, y0 = origin.y;
     int i = 0;
     for (int r = 0; r < h; ++r) {
         for (int c = 0; c < w; ++c) {

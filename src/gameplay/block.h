@@ -25,10 +25,24 @@ public:
     // Turns to the next orientation; returns how the board column must change (+1, -1 or 0).
     int Rotate();
 
+    // One shape family per picture of a block set, named by its first type, in the set's order.
+    static constexpr int kFamilyTypes[] = {0, 1, 3, 5, 7, 11, 15};
+    static constexpr int kFamilies = 7;
+    // The family (its first type) a type belongs to.
+    static int FamilyOf(int type);
+
     // Shape tables.
     static int NextType(int type);
     static int RotationShift(int type);
     static engine::Vec3 PartLocalPosition(int type, int part);
+    // The local position of the part in the shape's top-left cell.
+    static engine::Vec2 PartOrigin(int type);
+    // Where a piece's object rests above its cells when it lands (world y minus the row height).
+    static float LandingOffset(int type);
+    // The board column a new piece of the type enters at.
+    static int SpawnColumn(int type);
+    // The height of a family's template above the board's origin.
+    static float TemplateHeight(int type);
     static Grid ShapeGrid(int type, int* width, int* height);
 
     void RemapRefs(const engine::RefRemapper& remap) override { remap.All(parts); }

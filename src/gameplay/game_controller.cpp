@@ -9,6 +9,7 @@
 #include "dialogs/quit_to_main_menu_dialog.h"
 #include "engine/random.h"
 #include "engine/resources.h"
+#include "gameplay/board_geometry.h"
 #include "gameplay/game_trace.h"
 #include "gameplay/object_pooler.h"
 #include "util/number_format.h"
@@ -22,8 +23,6 @@ namespace {
 constexpr const char* kScoreFormat = "Score: ";
 constexpr const char* kNewHighscore = "New highscore!";
 constexpr const char* kHighscoreFormat = "Highscore: ";
-
-float LandingOffset(int type) { return (type == 1 || type == 2) ? -4.5f : -4.75f; }
 
 // Rounds a float to the nearest integer, an exact half to the even one.
 int RoundHalfEven(float v) {
@@ -106,7 +105,7 @@ void GameController::OnStart() {
     mBlocksList.clear();
     mBlocksList.reserve(blocks.size() * 2);
     PopulateBlocksList();
-    if (traceSink) traceSink->OnGameStart(rows, cols, mSpeed);
+    if (GameTraceSink* trace = GameTraceSink::installed()) trace->OnGameStart(rows, cols, mSpeed);
 
     if (!mBlocksList.empty()) {
         const int a = engine::Random::Range(0, static_cast<int>(mBlocksList.size()));
@@ -125,7 +124,7 @@ void GameController::OnStart() {
 void GameController::InitCamera() {
     engine::Camera* cam = mainCamera.get();
     if (!cam) return;
-    cam->object()->SetPosition({0.0f, 0.37f, -10.0f});
+    cam->object()->SetPosition(board_geometry::kCameraPosition);
     float size = GetCameraSize();
     if (ScreenUtil::screenOrientation() == ScreenUtil::Orientation::Portrait) {
         const float aspect = static_cast<float>(ScreenUtil::width()) / static_cast<float>(ScreenUtil::height());
@@ -134,17 +133,7 @@ void GameController::InitCamera() {
     cam->orthographicSize = size;
 }
 
-float GameController::GetCameraSize() const {
-    struct Entry {
-        int cols, rows;
-        float size;
-    };
-    static constexpr Entry kTable[] = {{8, 14, 3.8f},  {8, 16, 4.25f}, {10, 18, 5.0f}, {10, 20, 5.4f},
-                                       {12, 22, 5.8f}, {12, 24, 6.3f}, {14, 26, 6.8f}, {14, 28, 7.4f}};
-    for (const Entry& e : kTable)
-        if (e.cols == cols && e.rows == rows) return e.size;
-    return 5.0f;
-}
+float GameController::GetCameraSize() const { return board_geometry::CameraSize(cols, rows); }
 
 void GameController::HandleScreenOrientationChange(ScreenUtil::Orientation) { InitCamera(); }
 
@@ -158,7 +147,7 @@ Block* GameController::DrawNextBlock(int bagIndex) {
     const Object* tmpl = blocks[static_cast<std::size_t>(mBlocksList[static_cast<std::size_t>(bagIndex)])].get();
     Object* copy = engine::Instantiate(tmpl);
     if (!copy) return nullptr;
-    const Vec3 at = tmpl->position() + Vec3{dx(), dy(), 0.0f};
+    const Vec3 at = tmpl->position() + Vec3{board_geometry::OffsetX(cols), board_geometry::OffsetY(rows), 0.0f};
     copy->SetPosition(at);
     mNextBlock = copy->GetComponent<Block>();
     mNextBlockInitPosition = at;
@@ -173,19 +162,18 @@ void GameController::SpawnBlock() {
     current->object()->SetLocalScale({1, 1, 1});
     current->object()->SetPosition(mInitPosition);
     mCurrentRow = 0;
-    mCurrentColumn = current->type == 1 ? 3 : 4;
+    mCurrentColumn = Block::SpawnColumn(current->type);
     SetCurrentBlockEndPosition();
 
     const int bagCount = static_cast<int>(mBlocksList.size());
     const int i = engine::Random::Range(0, bagCount);
     if (Block* next = DrawNextBlock(i)) {
         next->object()->SetLocalScale({0.5f, 0.5f, 1.0f});
-        next->object()->SetPosition({static_cast<float>(cols / 2 - 5) * 0.5f + 1.9f,
-                                     static_cast<float>(rows / 2 - 9) * 0.5f + 4.65f, 0.0f});
+        next->object()->SetPosition(board_geometry::NextPiecePosition(rows, cols));
     }
     mBlocksList.erase(mBlocksList.begin() + i);
     if (mBlocksList.empty()) PopulateBlocksList();
-    if (traceSink) traceSink->OnSpawn(current->type, mNextBlock ? mNextBlock->type : -1, i, bagCount);
+    if (GameTraceSink* trace = GameTraceSink::installed()) trace->OnSpawn(current->type, mNextBlock ? mNextBlock->type : -1, i, bagCount);
 }
 
 void GameController::BackButtonClick() {
@@ -251,9 +239,9 @@ void GameController::TouchInput() {
         const bool began = touch.phase == engine::TouchPhase::Began;
         const bool ended = touch.phase == engine::TouchPhase::Ended || touch.phase == engine::TouchPhase::Cancelled;
         if (touch.position.x < 0.25f * w && (mContinuousMovement || began)) {
-            MoveCurrentBlockToLeft();
+            ShiftCurrentBlock(-1);
         } else if (touch.position.x > 0.75f * w && (mContinuousMovement || began)) {
-            MoveCurrentBlockToRight();
+            ShiftCurrentBlock(+1);
         } else if (touch.position.y < h / 3.0f) {
             if (began && !mSpeedUp)
                 mSpeedUp = true;
@@ -268,58 +256,41 @@ void GameController::TouchInput() {
 void GameController::KeyboardInput() {
     if (Input::GetKeyDown(Key::Space)) RotateCurrentBlock();
     if (Input::GetKeyDown(Key::Left) || (Input::GetKey(Key::Left) && mContinuousMovement))
-        MoveCurrentBlockToLeft();
+        ShiftCurrentBlock(-1);
     else if (Input::GetKeyDown(Key::Right) || (Input::GetKey(Key::Right) && mContinuousMovement))
-        MoveCurrentBlockToRight();
+        ShiftCurrentBlock(+1);
     if (Input::GetKeyDown(Key::Down))
         mSpeedUp = true;
     else if (Input::GetKeyUp(Key::Down))
         mSpeedUp = false;
 }
 
-void GameController::MoveCurrentBlockToLeft() {
+void GameController::ShiftCurrentBlock(int direction) {
     Block* b = mCurrentBlock.get();
-    if (!b || mCurrentColumn == 0) return;
+    if (!b || direction == 0) return;
+    const bool left = direction < 0;
+    if (left ? mCurrentColumn == 0 : mCurrentColumn + b->width() == cols) return;
     const float now = engine::Time::time();
-    if (mContinuousMovement && now < mLastLeftMoveTime + REPEAT_DELAY) return;
-    mLastLeftMoveTime = now;
+    float& lastMove = left ? mLastLeftMoveTime : mLastRightMoveTime;
+    if (mContinuousMovement && now < lastMove + REPEAT_DELAY) return;
+    lastMove = now;
+    const int step = left ? -1 : 1;
     Object* piece = b->object();
     const float fallenPast = (mInitPosition.y - piece->position().y) - 0.5f * static_cast<float>(mCurrentRow);
+    // The column just beside the piece, for a cell of the row above that it has not fallen clear of yet.
+    const int beside = left ? mCurrentColumn - 1 : mCurrentColumn + b->width();
     for (int r = 0; r < b->height(); ++r) {
         for (int c = 0; c < b->width(); ++c) {
-            if (!b->IsOccupied(r, c) || (c > 0 && b->IsOccupied(r, c - 1))) continue;
-            if (IsOccupied(mCurrentRow + r, mCurrentColumn + c - 1)) return;
-            if (mCurrentRow >= 1 && IsOccupied(mCurrentRow + r - 1, mCurrentColumn - 1) && fallenPast < ROW_TOLERANCE)
-                return;
+            // Only the leading cell of each run of the row meets the board.
+            const int ahead = c + step;
+            if (!b->IsOccupied(r, c) || (ahead >= 0 && ahead < b->width() && b->IsOccupied(r, ahead))) continue;
+            if (IsOccupied(mCurrentRow + r, mCurrentColumn + ahead)) return;
+            if (mCurrentRow >= 1 && IsOccupied(mCurrentRow + r - 1, beside) && fallenPast < ROW_TOLERANCE) return;
         }
     }
-    --mCurrentColumn;
+    mCurrentColumn += step;
     Vec3 p = piece->position();
-    p.x = p.x - 0.5f;
-    piece->SetPosition(p);
-    SetCurrentBlockEndPosition();
-}
-
-void GameController::MoveCurrentBlockToRight() {
-    Block* b = mCurrentBlock.get();
-    if (!b || mCurrentColumn + b->width() == cols) return;
-    const float now = engine::Time::time();
-    if (mContinuousMovement && now < mLastRightMoveTime + REPEAT_DELAY) return;
-    mLastRightMoveTime = now;
-    Object* piece = b->object();
-    const float fallenPast = (mInitPosition.y - piece->position().y) - 0.5f * static_cast<float>(mCurrentRow);
-    for (int r = 0; r < b->height(); ++r) {
-        for (int c = b->width() - 1; c >= 0; --c) {
-            if (!b->IsOccupied(r, c) || (c < b->width() - 1 && b->IsOccupied(r, c + 1))) continue;
-            if (IsOccupied(mCurrentRow + r, mCurrentColumn + c + 1)) return;
-            if (mCurrentRow >= 1 && IsOccupied(mCurrentRow + r - 1, mCurrentColumn + b->width()) &&
-                fallenPast < ROW_TOLERANCE)
-                return;
-        }
-    }
-    ++mCurrentColumn;
-    Vec3 p = piece->position();
-    p.x = p.x + 0.5f;
+    p.x = left ? p.x - 0.5f : p.x + 0.5f;
     piece->SetPosition(p);
     SetCurrentBlockEndPosition();
 }
@@ -369,8 +340,7 @@ void GameController::SetCurrentBlockEndPosition() {
     Block* b = mCurrentBlock.get();
     if (!b) return;
     mCurrentEndRow = GetCurrentBlockEndRow();
-    mEndPosition = static_cast<float>(rows - mCurrentEndRow) * 0.5f +
-                   (LandingOffset(b->type) - static_cast<float>(rows / 2 - 9) * 0.5f);
+    mEndPosition = static_cast<float>(rows - mCurrentEndRow) * 0.5f + (Block::LandingOffset(b->type) - board_geometry::OffsetY(rows));
     GameManager* gm = GameManager::instance();
     if (!gm || !gm->showBlockOutline) return;
     if (Object* parent = blockOutlineParent.get()) parent->SetPosition({b->object()->position().x, mEndPosition, 0.0f});
@@ -458,12 +428,12 @@ void GameController::PositionCurrentBlock() {
         if (mRemovedRowsCount > 10) mSpeed = (gm ? gm->speed : 1.0f) + static_cast<float>(n) / 20.0f;
         if (gm) gm->PlayRowCompletedClip();
     }
-    if (traceSink) {
+    if (GameTraceSink* trace = GameTraceSink::installed()) {
         std::vector<std::string> picture(static_cast<std::size_t>(rows), std::string(static_cast<std::size_t>(cols), '.'));
         for (int r = 0; r < rows; ++r)
             for (int c = 0; c < cols; ++c)
                 if (IsOccupied(r, c)) picture[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = '#';
-        traceSink->OnLand(b->type, mCurrentColumn, mCurrentEndRow, n, mScore, mSpeed, mRemovedRowsCount, picture);
+        trace->OnLand(b->type, mCurrentColumn, mCurrentEndRow, n, mScore, mSpeed, mRemovedRowsCount, picture);
     }
     if (mCurrentEndRow > 0) {
         if (gm) gm->PlayBlockPositionedClip();
@@ -527,15 +497,15 @@ void GameController::GameOver() {
             t->text = isNew ? std::string(kNewHighscore) : kHighscoreFormat + FormatGroupedInt(best);
     }
     if (isNew && gm) gm->SetHighscore(mScore);
-    if (traceSink) traceSink->OnGameOver(mScore, isNew ? mScore : best, isNew);
+    if (GameTraceSink* trace = GameTraceSink::installed()) trace->OnGameOver(mScore, isNew ? mScore : best, isNew);
     if (DialogManager* dm = GameManager::dialogManager.get()) dm->ShowDialog(dialog);
 }
 
 void GameController::SetCurrentBlockForTest(int type, int row, int column, float fallenPastRow) {
-    auto family = [](int t) { return t == 0 ? 0 : t <= 2 ? 1 : t <= 4 ? 3 : t <= 6 ? 5 : t <= 10 ? 7 : t <= 14 ? 11 : 15; };
     const Object* tmpl = nullptr;
     for (const auto& ref : blocks)
-        if (const Object* o = ref.get(); o && o->GetComponent<Block>() && o->GetComponent<Block>()->type == family(type)) tmpl = o;
+        if (const Object* o = ref.get(); o && o->GetComponent<Block>() && o->GetComponent<Block>()->type == Block::FamilyOf(type))
+            tmpl = o;
     if (!tmpl) return;
     if (Block* old = mCurrentBlock.get()) engine::Destroy(old->object());
     Object* copy = engine::Instantiate(tmpl);
@@ -544,11 +514,10 @@ void GameController::SetCurrentBlockForTest(int type, int row, int column, float
     for (int i = 0; i < 4; ++i)
         if (Object* p = b->parts[static_cast<std::size_t>(i)].get()) p->SetLocalPosition(Block::PartLocalPosition(type, i));
     b->SetOccupiedPositions();
-    const float x0 = type == 1 ? -0.75f : -0.25f;
-    const float y0 = (type == 1 || type == 2) ? 0.0f : 0.25f;
-    const float colX = -0.25f * static_cast<float>(cols) + 0.25f + 0.5f * static_cast<float>(column);
-    const float row0Y = static_cast<float>(rows) * 0.5f - 4.5f - dy();
-    mInitPosition = {colX - x0, row0Y - y0, 0.0f};
+    const engine::Vec2 origin = Block::PartOrigin(type);
+    const float colX = board_geometry::Column0X(cols) + 0.5f * static_cast<float>(column);
+    const float row0Y = board_geometry::Row0Y(rows);
+    mInitPosition = {colX - origin.x, row0Y - origin.y, 0.0f};
     copy->SetPosition({mInitPosition.x, mInitPosition.y - 0.5f * static_cast<float>(row) - fallenPastRow, 0.0f});
     mCurrentBlock = b;
     mCurrentRow = row;

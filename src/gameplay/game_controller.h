@@ -13,7 +13,6 @@
 class GameOverDialog;
 class QuitToMainMenuDialog;
 class ObjectPooler;
-class GameTraceSink;
 
 class GameController : public engine::Component {
     ENGINE_COMPONENT(GameController)
@@ -22,8 +21,6 @@ public:
     static constexpr float ROW_TOLERANCE = 0.1f;
 
     static inline engine::Ref<GameController> instance;
-    // Replays attach a recorder here.
-    static inline GameTraceSink* traceSink = nullptr;
 
     // Set in the scene.
     int rows = 18;
@@ -83,8 +80,8 @@ private:
 
     void TouchInput();
     void KeyboardInput();
-    void MoveCurrentBlockToLeft();
-    void MoveCurrentBlockToRight();
+    // One column left (direction < 0) or right (> 0) when the board lets it.
+    void ShiftCurrentBlock(int direction);
     void RotateCurrentBlock();
     void SetCurrentBlockEndPosition();
     int GetCurrentBlockEndRow() const;
@@ -96,8 +93,6 @@ private:
 
     engine::Ref<engine::Object>& cell(int row, int col) { return mBoard[static_cast<std::size_t>(row * cols + col)]; }
     int RowOf(float y) const;
-    float dx() const { return static_cast<float>(cols / 2 - 5) * -0.5f; }
-    float dy() const { return static_cast<float>(rows / 2 - 9) * 0.5f; }
 
     float mSpeed = 1.0f;
     std::vector<engine::Ref<engine::Object>> mBoard;

@@ -1,5 +1,6 @@
 #pragma once
-// What a replay records of a game; the controller reports to it when one is attached.
+// What a replay records of a game. The launcher installs an observer for the length of a
+// run; the controller reports to the installed one, if any.
 #include <string>
 #include <vector>
 
@@ -13,4 +14,23 @@ public:
     virtual void OnLand(int type, int col, int row, int removed, int score, float speed, int totalRows,
                         const std::vector<std::string>& board) = 0;
     virtual void OnGameOver(int score, int highscore, bool isNew) = 0;
+
+    // The observer of this run; null when nobody records.
+    static GameTraceSink* installed() { return sInstalled; }
+
+private:
+    friend class ScopedGameTrace;
+    static inline GameTraceSink* sInstalled = nullptr;
+};
+
+// Installs an observer until the end of the scope, then puts back the one before.
+class ScopedGameTrace {
+public:
+    explicit ScopedGameTrace(GameTraceSink* sink) : mPrevious(GameTraceSink::sInstalled) { GameTraceSink::sInstalled = sink; }
+    ~ScopedGameTrace() { GameTraceSink::sInstalled = mPrevious; }
+    ScopedGameTrace(const ScopedGameTrace&) = delete;
+    ScopedGameTrace& operator=(const ScopedGameTrace&) = delete;
+
+private:
+    GameTraceSink* mPrevious;
 };
