@@ -8,7 +8,7 @@
 #include <memory>
 #include <new>
 
-#include "app/prefs.h"
+#include "app/app_services.h"
 #include "backends/headless/headless_backend.h"
 #include "content/board_sizes.h"
 #include "content/game_scene.h"
@@ -34,19 +34,18 @@ namespace {
 
 struct Game {
     services::MemorySettingsStore store;
+    ScopedAppServices installed{AppServices{.settings = &store}};
     std::unique_ptr<engine::Engine> engine;
-    std::unique_ptr<headless::HeadlessBackend> backend;
+    std::unique_ptr<backends::headless::HeadlessBackend> backend;
     explicit Game(int boardType) {
-        Prefs::SetStore(&store);
         engine::Random::InitState(1);
         engine = std::make_unique<engine::Engine>();
-        backend = std::make_unique<headless::HeadlessBackend>(*engine);
+        backend = std::make_unique<backends::headless::HeadlessBackend>(*engine);
         engine->SetAssetsRoot(BLOCKFALL_ASSETS_DIR);
         content::RegisterGameScenes(*engine);
         engine->Start(content::GameSceneIndex(boardType));
         backend->Step(2);
     }
-    ~Game() { Prefs::SetStore(nullptr); }
     GameController& gc() { return *GameController::instance.get(); }
     // Keeps the piece in the air so that no frame lands.
     void Lift() {

@@ -1,242 +1,25 @@
-// Blockfall: command line, wiring of back end and services, run.
+// Blockfall: picks the run from the command line.
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <optional>
-#include <sstream>
-#include <string>
-#include <vector>
 
-#include "app/prefs.h"
-#include "app/settings_keys.h"
-#include "content/board_sizes.h"
-#include "content/replay.h"
-#include "services/data_dir.h"
-#include "services/json_settings_store.h"
-#include "services/memory_settings_store.h"
-#include "services/system_clock.h"
-
+#include "launch/command_line.h"
+#include "launch/headless_run.h"
 #if BLOCKFALL_HAVE_SDL
-#include "desktop_app.h"
+#include "launch/desktop_run.h"
 #endif
 
-namespace {
-
-constexpr const char* kUsage =
-    "Usage: blockfall [options]\n"
-    "  --help                 show this help and exit\n"
-    "  --version              show the version and exit\n"
-    "  --board-type T         board size 0-7 (10x18, 10x20, 12x22, 12x24, 14x26, 14x28, 8x14, 8x16)\n"
-    "  --fullscreen           start in fullscreen (F11 or Alt+Enter toggles)\n"
-    "  --window WxH           window size in pixels\n"
-    "  --renderer R           auto, software or accelerated\n"
-    "  --data-dir DIR         where settings are kept (default: $XDG_CONFIG_HOME/blockfall)\n"
-    "Headless runs (no window, no sound):\n"
-    "  --headless             run a game scene without a display (with --board-type, --seed, --frames)\n"
-    "  --seed S               seed of the piece bag\n"
-    "  --frames N             frames of 1/60 s to run\n"
-    "  --script FILE          input script: FRAME ACTION ARGS per line\n"
-    "  --trace FILE           write the game's events as JSON lines\n"
-    "  --screen WxH           virtual screen size (default 1080x1920)\n"
-    "  --dpi D                virtual screen density (default 480)\n"
-    "  --set KEY=VALUE        write a settings key before the game starts\n";
-
-struct Options {
-    bool headless = false;
-    std::optional<int> boardType;
-    std::uint64_t seed = 0;
-    std::uint64_t frames = 0;
-    bool framesGiven = false;
-    bool seedGiven = false;
-    std::string scriptPath, tracePath, renderer = "auto";
-    int screenW = 1080, screenH = 1920, windowW = 0, windowH = 0;
-    float dpi = 480;
-    bool fullscreen = false;
-    std::vector<std::string> sets;
-    std::optional<std::string> dataDir;
-};
-
-bool ParseSize(const std::string& s, int& w, int& h) {
-    const auto x = s.find('x');
-    if (x == std::string::npos) return false;
-    try {
-        std::size_t a = 0, b = 0;
-        const int pw = std::stoi(s.substr(0, x), &a), ph = std::stoi(s.substr(x + 1), &b);
-        if (a != x || b != s.size() - x - 1 || pw <= 0 || ph <= 0 || pw > 16384 || ph > 16384) return false;
-        w = pw;
-        h = ph;
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
-template <class T>
-bool ParseWhole(const std::string& s, T& out) {
-    if (s.empty() || s[0] == '-') return false;
-    try {
-        std::size_t used = 0;
-        const unsigned long long v = std::stoull(s, &used);
-        if (used != s.size()) return false;
-        out = static_cast<T>(v);
-        return static_cast<unsigned long long>(out) == v;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
-// Returns an exit code when the program should stop here, -1 to go on.
-int ParseArgs(int argc, char** argv, Options& o) {
-    auto fail = [](const std::string& why) {
-        std::fprintf(stderr, "blockfall: %s (see --help)\n", why.c_str());
-        return 2;
-    };
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc) return false;
-            out = argv[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--help" || a == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        } else if (a == "--version") {
-            std::puts("Blockfall " BLOCKFALL_VERSION);
-            return 0;
-        } else if (a == "--headless") {
-            o.headless = true;
-        } else if (a == "--fullscreen") {
-            o.fullscreen = true;
-        } else if (a == "--board-type") {
-            int t = 0;
-            if (!value(v) || !ParseWhole(v, t) || t >= content::kBoardTypes)
-                return fail("--board-type needs a board type from 0 to 7, not '" + v + "'");
-            o.boardType = t;
-        } else if (a == "--seed") {
-            if (!value(v) || !ParseWhole(v, o.seed)) return fail("--seed needs a whole number, not '" + v + "'");
-            o.seedGiven = true;
-        } else if (a == "--frames") {
-            if (!value(v) || !ParseWhole(v, o.frames)) return fail("--frames needs a whole number, not '" + v + "'");
-            o.framesGiven = true;
-        } else if (a == "--script") {
-            if (!value(o.scriptPath)) return fail("--script needs a file");
-        } else if (a == "--trace") {
-            if (!value(o.tracePath)) return fail("--trace needs a file");
-        } else if (a == "--screen") {
-            if (!value(v) || !ParseSize(v, o.screenW, o.screenH)) return fail("--screen needs WxH, not '" + v + "'");
-        } else if (a == "--window") {
-            if (!value(v) || !ParseSize(v, o.windowW, o.windowH)) return fail("--window needs WxH, not '" + v + "'");
-        } else if (a == "--dpi") {
-            try {
-                std::size_t used = 0;
-                if (!value(v)) throw std::invalid_argument("missing");
-                o.dpi = std::stof(v, &used);
-                if (used != v.size() || !(o.dpi >= 0) || o.dpi > 10000) throw std::invalid_argument("range");
-            } catch (const std::exception&) {
-                return fail("--dpi needs a number, not '" + v + "'");
-            }
-        } else if (a == "--set") {
-            if (!value(v)) return fail("--set needs KEY=VALUE");
-            o.sets.push_back(v);
-        } else if (a == "--data-dir") {
-            if (!value(v) || v.empty()) return fail("--data-dir needs a folder");
-            o.dataDir = v;
-        } else if (a == "--renderer") {
-            if (!value(v) || (v != "auto" && v != "software" && v != "accelerated"))
-                return fail("--renderer needs auto, software or accelerated, not '" + v + "'");
-            o.renderer = v;
-        } else {
-            return fail("unknown option '" + a + "'");
-        }
-    }
-    return -1;
-}
-
-std::string AssetsRoot(const char* argv0) {
-    std::error_code ec;
-    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) exe = std::filesystem::absolute(argv0, ec);
-    const std::filesystem::path beside = exe.parent_path() / "assets";
-    if (std::filesystem::is_directory(beside, ec)) return beside.string();
-    return BLOCKFALL_ASSETS_DIR;
-}
-
-int RunHeadlessMode(const Options& o, const std::string& assets) {
-    content::HeadlessOptions h;
-    h.boardType = o.boardType.value_or(0);
-    h.seed = o.seed;
-    h.frames = o.frames;
-    h.tracePath = o.tracePath;
-    h.screenWidth = o.screenW;
-    h.screenHeight = o.screenH;
-    h.dpi = o.dpi;
-    h.assetsRoot = assets;
-    std::string error;
-    if (!o.scriptPath.empty()) {
-        std::ifstream in(o.scriptPath);
-        if (!in) {
-            std::fprintf(stderr, "blockfall: --script: cannot read '%s'\n", o.scriptPath.c_str());
-            return 2;
-        }
-        std::stringstream text;
-        text << in.rdbuf();
-        if (!content::ParseScript(text.str(), h.script, error)) {
-            std::fprintf(stderr, "blockfall: %s\n", error.c_str());
-            return 2;
-        }
-    }
-    // Every override is checked before anything is opened, so a bad one changes nothing.
-    services::MemorySettingsStore scratch;
-    for (const std::string& s : o.sets) {
-        if (!content::ApplySetting(s, scratch, error)) {
-            std::fprintf(stderr, "blockfall: %s\n", error.c_str());
-            return 2;
-        }
-    }
-    // A replay keeps away from the player's settings unless a folder is named.
-    services::SystemClock clock;
-    services::MemorySettingsStore memory;
-    std::optional<services::JsonSettingsStore> file;
-    platform::ISettingsStore* store = &memory;
-    if (o.dataDir) {
-        file.emplace(services::SettingsFilePath(services::ResolveDataDir(o.dataDir)), &clock, settings_keys::TypeOf);
-        store = &*file;
-    }
-    for (const std::string& s : o.sets) content::ApplySetting(s, *store, error);
-    Prefs::SetClock(&clock);
-    const int rc = content::RunHeadless(h, *store, error);
-    Prefs::SetClock(nullptr);
-    if (rc != 0) std::fprintf(stderr, "blockfall: %s\n", error.c_str());
-    return rc;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
-    Options o;
-    if (const int rc = ParseArgs(argc, argv, o); rc >= 0) return rc;
-    const std::string assets = AssetsRoot(argv[0]);
+    launch::Options o;
+    if (const int rc = launch::ParseArgs(argc, argv, o); rc >= 0) return rc;
+    const std::string assets = launch::AssetsRoot(argv[0]);
     if (o.headless) {
         if (!o.framesGiven || !o.seedGiven || !o.boardType) {
             std::fprintf(stderr, "blockfall: --headless needs --board-type T, --seed S and --frames N (see --help)\n");
             return 2;
         }
-        return RunHeadlessMode(o, assets);
+        return launch::RunHeadlessCommand(o, assets);
     }
 #if BLOCKFALL_HAVE_SDL
-    content::DesktopLaunch launch;
-    launch.boardType = o.boardType;
-    launch.fullscreen = o.fullscreen;
-    launch.windowW = o.windowW;
-    launch.windowH = o.windowH;
-    launch.renderer = o.renderer;
-    launch.dataDir = o.dataDir;
-    launch.assetsRoot = assets;
-    for (const std::string& s : o.sets) launch.sets.push_back(s);
-    return content::RunDesktopGame(launch);
+    return launch::RunDesktopCommand(o, assets);
 #else
     std::fprintf(stderr, "blockfall: this build has no desktop front end; use --headless\n");
     return 2;

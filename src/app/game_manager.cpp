@@ -1,13 +1,14 @@
 #include "app/game_manager.h"
 
-#include <chrono>
 #include <string>
 
+#include "app/app_services.h"
 #include "app/prefs.h"
+#include "platform/clock.h"
 #include "dialogs/dialog_manager.h"
 
 namespace {
-std::string HighscoreKey(int boardType) { return GameManager::HIGHSCORE_BOARD + std::to_string(boardType); }
+std::string HighscoreKey(int boardType) { return settings_keys::PerBoardKey(settings_keys::kHighscoreBoard, boardType); }
 }  // namespace
 
 void GameManager::OnCreated() {
@@ -26,18 +27,20 @@ void GameManager::OnDestroyed() {
 }
 
 void GameManager::LoadPrefs() {
-    sound = Prefs::Load(SOUND, true);
-    speed = Prefs::Load(SPEED, 1.0f);
-    boardType = Prefs::Load(BOARD_TYPE, 0);
-    showBlockOutline = Prefs::Load(SHOW_BLOCK_OUTLINE, true);
-    immediateBlockFall = Prefs::Load(IMMEDIATE_BLOCK_FALL, false);
-    continuousMovement = Prefs::Load(CONTINUOUS_MOVEMENT, false);
-    showArrowsUI = Prefs::Load(SHOW_ARROWS_UI, true);
-    mGameStartedCount = Prefs::Load(GAME_STARTED_COUNT, 0);
-    bannerClickCount = Prefs::Load(BANNER_CLICK_COUNT, 0);
-    interstitialClickCount = Prefs::Load(INTERSTITIAL_CLICK_COUNT, 0);
-    singleplayerGamesPlayed = Prefs::Load(SINGLEPLAYER_GAMES_PLAYED, 0);
-    singleplayerGamesFinished = Prefs::Load(SINGLEPLAYER_GAMES_FINISHED, 0);
+    namespace keys = settings_keys;
+    sound = Prefs::Load(SOUND, keys::kSound.boolDefault());
+    // A hand-edited file may hold a speed or board the game cannot use: those read as the default.
+    speed = keys::LoadFloat(keys::kSpeed);
+    boardType = keys::LoadInt(keys::kBoardType);
+    showBlockOutline = Prefs::Load(SHOW_BLOCK_OUTLINE, keys::kShowBlockOutline.boolDefault());
+    immediateBlockFall = Prefs::Load(IMMEDIATE_BLOCK_FALL, keys::kImmediateBlockFall.boolDefault());
+    continuousMovement = Prefs::Load(CONTINUOUS_MOVEMENT, keys::kContinuousMovement.boolDefault());
+    showArrowsUI = Prefs::Load(SHOW_ARROWS_UI, keys::kShowArrowsUi.boolDefault());
+    mGameStartedCount = Prefs::Load(GAME_STARTED_COUNT, keys::kGameStartedCount.intDefault());
+    bannerClickCount = Prefs::Load(BANNER_CLICK_COUNT, keys::kBannerClickCount.intDefault());
+    interstitialClickCount = Prefs::Load(INTERSTITIAL_CLICK_COUNT, keys::kInterstitialClickCount.intDefault());
+    singleplayerGamesPlayed = Prefs::Load(SINGLEPLAYER_GAMES_PLAYED, keys::kSingleplayerGamesPlayed.intDefault());
+    singleplayerGamesFinished = Prefs::Load(SINGLEPLAYER_GAMES_FINISHED, keys::kSingleplayerGamesFinished.intDefault());
 }
 
 void GameManager::SavePrefs() {
@@ -52,27 +55,24 @@ void GameManager::SavePrefs() {
 int GameManager::highscore() const { return Prefs::Load(HighscoreKey(boardType), 0); }
 void GameManager::SetHighscore(int value) { Prefs::Save(HighscoreKey(boardType), value); }
 
-int GameManager::selectedBlocks() const { return Prefs::Load(SELECTED_BLOCKS, 0); }
+int GameManager::selectedBlocks() const { return Prefs::Load(SELECTED_BLOCKS, settings_keys::kSelectedBlocks.intDefault()); }
 void GameManager::SetSelectedBlocks(int value) { Prefs::Save(SELECTED_BLOCKS, value); }
 
-bool GameManager::isFirstGameStart() const { return Prefs::Load(FIRST_GAME_START, true); }
+bool GameManager::isFirstGameStart() const {
+    return Prefs::Load(FIRST_GAME_START, settings_keys::kFirstGameStart.boolDefault());
+}
 
 void GameManager::SetFirstGameStart(bool value) {
     Prefs::Save(FIRST_GAME_START, value);
-    // The moment of the answer, as a file time; the system clock when none was given.
-    platform::FileTime now = 0;
-    if (const platform::IClock* clock = Prefs::clock()) {
-        now = clock->NowFileTime();
-    } else {
-        const auto ticks = std::chrono::duration_cast<std::chrono::duration<long long, std::ratio<1, 10000000>>>(
-            std::chrono::system_clock::now().time_since_epoch());
-        now = ticks.count() + 116444736000000000LL;  // 1601 to 1970 in 100 ns steps
-    }
-    Prefs::Save(FIRST_GAME_START_AT, std::to_string(now));
+    // The moment of the answer, as a file time. Without a clock the moment is unknown, and
+    // no made-up one is stored.
+    if (const platform::IClock* clock = AppServices::current().clock)
+        Prefs::Save(FIRST_GAME_START_AT, std::to_string(clock->NowFileTime()));
 }
 
 bool GameManager::canShowFeedbackDialog() const {
-    return Prefs::Load(CAN_SHOW_FEEDBACK_DIALOG, true) && singleplayerGamesFinished > 4;
+    return Prefs::Load(CAN_SHOW_FEEDBACK_DIALOG, settings_keys::kCanShowFeedbackDialog.boolDefault()) &&
+           singleplayerGamesFinished > 4;
 }
 void GameManager::SetCanShowFeedbackDialog(bool value) { Prefs::Save(CAN_SHOW_FEEDBACK_DIALOG, value); }
 

@@ -2,6 +2,7 @@
 // The long-lived manager: settings, statistics, sounds, scene changes and the services it publishes.
 #include <string>
 
+#include "app/settings_keys.h"
 #include "app/singleton.h"
 #include "engine/audio_clip.h"
 #include "engine/audio_source.h"
@@ -16,24 +17,24 @@ public:
     enum class GameState { Menu = 0, GameSetup = 1, Running = 2, Paused = 3, Ended = 4, Quiting = 5 };
     enum class GameType { Singleplayer = 0, Multiplayer = 1 };
 
-    // Persisted keys.
-    static constexpr const char* SOUND = "options_sound";
-    static constexpr const char* SPEED = "options_speed";
-    static constexpr const char* BOARD_TYPE = "options_board_type";
-    static constexpr const char* SHOW_BLOCK_OUTLINE = "options_show_block_outline";
-    static constexpr const char* IMMEDIATE_BLOCK_FALL = "options_immediate_block_fall";
-    static constexpr const char* CONTINUOUS_MOVEMENT = "options_continuous_movement";
-    static constexpr const char* SHOW_ARROWS_UI = "options_show_arrows_ui";
-    static constexpr const char* GAME_STARTED_COUNT = "gsc";
-    static constexpr const char* BANNER_CLICK_COUNT = "bcc";
-    static constexpr const char* INTERSTITIAL_CLICK_COUNT = "icc";
-    static constexpr const char* SINGLEPLAYER_GAMES_PLAYED = "singleplayer_games_played";
-    static constexpr const char* SINGLEPLAYER_GAMES_FINISHED = "singleplayer_games_finished";
-    static constexpr const char* HIGHSCORE_BOARD = "highscore_board_";
-    static constexpr const char* SELECTED_BLOCKS = "selected_blocks";
-    static constexpr const char* FIRST_GAME_START = "first_game_start";
-    static constexpr const char* FIRST_GAME_START_AT = "first_game_start_at";
-    static constexpr const char* CAN_SHOW_FEEDBACK_DIALOG = "can_show_feedback_dialog";
+    // Persisted keys, from the one table of them.
+    static constexpr const char* SOUND = settings_keys::kSound.name;
+    static constexpr const char* SPEED = settings_keys::kSpeed.name;
+    static constexpr const char* BOARD_TYPE = settings_keys::kBoardType.name;
+    static constexpr const char* SHOW_BLOCK_OUTLINE = settings_keys::kShowBlockOutline.name;
+    static constexpr const char* IMMEDIATE_BLOCK_FALL = settings_keys::kImmediateBlockFall.name;
+    static constexpr const char* CONTINUOUS_MOVEMENT = settings_keys::kContinuousMovement.name;
+    static constexpr const char* SHOW_ARROWS_UI = settings_keys::kShowArrowsUi.name;
+    static constexpr const char* GAME_STARTED_COUNT = settings_keys::kGameStartedCount.name;
+    static constexpr const char* BANNER_CLICK_COUNT = settings_keys::kBannerClickCount.name;
+    static constexpr const char* INTERSTITIAL_CLICK_COUNT = settings_keys::kInterstitialClickCount.name;
+    static constexpr const char* SINGLEPLAYER_GAMES_PLAYED = settings_keys::kSingleplayerGamesPlayed.name;
+    static constexpr const char* SINGLEPLAYER_GAMES_FINISHED = settings_keys::kSingleplayerGamesFinished.name;
+    static constexpr const char* HIGHSCORE_BOARD = settings_keys::kHighscoreBoard.name;
+    static constexpr const char* SELECTED_BLOCKS = settings_keys::kSelectedBlocks.name;
+    static constexpr const char* FIRST_GAME_START = settings_keys::kFirstGameStart.name;
+    static constexpr const char* FIRST_GAME_START_AT = settings_keys::kFirstGameStartAt.name;
+    static constexpr const char* CAN_SHOW_FEEDBACK_DIALOG = settings_keys::kCanShowFeedbackDialog.name;
 
     // Services on the manager's object.
     static inline engine::Ref<DialogManager> dialogManager;
@@ -51,13 +52,13 @@ public:
     GameType gameType = GameType::Singleplayer;
 
     // Settings and statistics, cached at creation.
-    bool sound = true;
-    float speed = 1.0f;
-    int boardType = 0;
-    bool showBlockOutline = true;
-    bool immediateBlockFall = false;
-    bool continuousMovement = false;
-    bool showArrowsUI = true;
+    bool sound = settings_keys::kSound.boolDefault();
+    float speed = settings_keys::kSpeed.floatDefault();
+    int boardType = settings_keys::kBoardType.intDefault();
+    bool showBlockOutline = settings_keys::kShowBlockOutline.boolDefault();
+    bool immediateBlockFall = settings_keys::kImmediateBlockFall.boolDefault();
+    bool continuousMovement = settings_keys::kContinuousMovement.boolDefault();
+    bool showArrowsUI = settings_keys::kShowArrowsUi.boolDefault();
     int gameStartedCount() const { return mGameStartedCount; }
     int bannerClickCount = 0;
     int rectangleBannerClickCount = 0;

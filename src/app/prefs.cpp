@@ -1,47 +1,41 @@
 #include "app/prefs.h"
 
-namespace {
-platform::ISettingsStore* sStore = nullptr;
-const platform::IClock* sClock = nullptr;
-}  // namespace
+#include "app/app_services.h"
 
-void Prefs::SetStore(platform::ISettingsStore* store) { sStore = store; }
-
-platform::ISettingsStore* Prefs::store() { return sStore; }
-
-void Prefs::SetClock(const platform::IClock* clock) { sClock = clock; }
-
-const platform::IClock* Prefs::clock() { return sClock; }
+platform::ISettingsStore* Prefs::store() { return AppServices::current().settings; }
 
 void Prefs::Save(const std::string& key, int value) {
-    if (sStore) sStore->SetInt(key, value);
+    if (platform::ISettingsStore* s = store()) s->SetInt(key, value);
 }
 
 void Prefs::Save(const std::string& key, float value) {
-    if (sStore) sStore->SetFloat(key, value);
+    if (platform::ISettingsStore* s = store()) s->SetFloat(key, value);
 }
 
 void Prefs::Save(const std::string& key, const std::string& value) {
-    if (sStore) sStore->SetString(key, value);
+    if (platform::ISettingsStore* s = store()) s->SetString(key, value);
 }
 
 void Prefs::Save(const std::string& key, const char* value) {
-    if (sStore) sStore->SetString(key, value ? std::string(value) : std::string());
+    if (platform::ISettingsStore* s = store()) s->SetString(key, value ? std::string(value) : std::string());
 }
 
 void Prefs::Save(const std::string& key, bool value) { Save(key, value ? 1 : 0); }
 
 int Prefs::Load(const std::string& key, int defaultValue) {
-    return sStore ? sStore->GetInt(key, defaultValue) : defaultValue;
+    platform::ISettingsStore* s = store();
+    return s ? s->GetInt(key, defaultValue) : defaultValue;
 }
 
 float Prefs::Load(const std::string& key, float defaultValue) {
-    return sStore ? sStore->GetFloat(key, defaultValue) : defaultValue;
+    platform::ISettingsStore* s = store();
+    return s ? s->GetFloat(key, defaultValue) : defaultValue;
 }
 
 std::optional<std::string> Prefs::Load(const std::string& key,
                                        std::optional<std::string> defaultValue) {
-    return sStore ? sStore->GetString(key, std::move(defaultValue)) : defaultValue;
+    platform::ISettingsStore* s = store();
+    return s ? s->GetString(key, std::move(defaultValue)) : defaultValue;
 }
 
 std::string Prefs::Load(const std::string& key, const char* defaultValue) {
@@ -54,5 +48,5 @@ bool Prefs::Load(const std::string& key, bool defaultValue) {
 }
 
 void Prefs::SaveToDisk() {
-    if (sStore) sStore->Save();
+    if (platform::ISettingsStore* s = store()) s->Save();
 }

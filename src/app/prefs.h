@@ -3,21 +3,17 @@
 #include <optional>
 #include <string>
 
-#include "platform/clock.h"
 #include "platform/settings_store.h"
 
 // Typed save and load of the game's persisted values, stored plainly under the
 // literal key. Save changes the store at once; only SaveToDisk writes the file.
-// With no store set every operation does nothing and loads give the default.
+// The store is the settings service of the installed AppServices; with none installed
+// every operation does nothing and loads give the default.
 class Prefs {
 public:
     Prefs() = delete;
 
-    static void SetStore(platform::ISettingsStore* store);
     static platform::ISettingsStore* store();
-    // The clock that time stamps of stored answers are read from.
-    static void SetClock(const platform::IClock* clock);
-    static const platform::IClock* clock();
 
     static void Save(const std::string& key, int value);
     static void Save(const std::string& key, float value);

@@ -1,58 +1,30 @@
 #include "app/settings_keys.h"
 
-#include <string_view>
+#include <cstdio>
+
+#include "app/prefs.h"
 
 namespace settings_keys {
 
-namespace {
-
-enum class Kind { Int, Float, Bool, String };
-
-struct Known {
-    std::string_view name;
-    Kind kind;
-};
-
-constexpr Known kKeys[] = {
-    {"options_sound", Kind::Bool},
-    {"options_speed", Kind::Float},
-    {"options_board_type", Kind::Int},
-    {"options_show_block_outline", Kind::Bool},
-    {"options_immediate_block_fall", Kind::Bool},
-    {"options_continuous_movement", Kind::Bool},
-    {"options_show_arrows_ui", Kind::Bool},
-    {"gsc", Kind::Int},
-    {"bcc", Kind::Int},
-    {"icc", Kind::Int},
-    {"singleplayer_games_played", Kind::Int},
-    {"singleplayer_games_finished", Kind::Int},
-    {"selected_blocks", Kind::Int},
-    {"first_game_start", Kind::Bool},
-    {"first_game_start_at", Kind::String},
-    {"can_show_feedback_dialog", Kind::Bool},
-    {"eu_user", Kind::Bool},
-    {"eu_user_confirmed_at", Kind::String},
-    {"personalized_ads", Kind::Bool},
-    {"privacy_consent_given_at", Kind::String},
-    {"privacy_consent_updated_at", Kind::String},
-};
-
-std::optional<Kind> KindOf(const std::string& key) {
-    constexpr std::string_view kHighscore = "highscore_board_";
-    if (key.size() == kHighscore.size() + 1 && key.compare(0, kHighscore.size(), kHighscore) == 0 && key.back() >= '0' &&
-        key.back() <= '7')
-        return Kind::Int;
-    for (const Known& k : kKeys)
-        if (key == k.name) return k.kind;
-    return std::nullopt;
+const KeyInfo* Find(std::string_view key) {
+    for (const KeyInfo* k : kAll) {
+        const std::string_view name = k->name;
+        if (!k->perBoard) {
+            if (key == name) return k;
+            continue;
+        }
+        if (key.size() == name.size() + 1 && key.substr(0, name.size()) == name) {
+            const int board = key.back() - '0';
+            if (board_geometry::IsBoardType(board)) return k;
+        }
+    }
+    return nullptr;
 }
 
-}  // namespace
-
 std::optional<platform::SettingType> TypeOf(const std::string& key) {
-    const std::optional<Kind> k = KindOf(key);
+    const KeyInfo* k = Find(key);
     if (!k) return std::nullopt;
-    switch (*k) {
+    switch (k->kind) {
         case Kind::Float: return platform::SettingType::Float;
         case Kind::String: return platform::SettingType::String;
         case Kind::Int:
@@ -61,6 +33,29 @@ std::optional<platform::SettingType> TypeOf(const std::string& key) {
     return std::nullopt;
 }
 
-bool IsBool(const std::string& key) { return KindOf(key) == Kind::Bool; }
+bool IsBool(const std::string& key) {
+    const KeyInfo* k = Find(key);
+    return k && k->kind == Kind::Bool;
+}
+
+std::string PerBoardKey(const KeyInfo& key, int boardType) { return key.name + std::to_string(boardType); }
+
+namespace {
+
+template <class T>
+T Checked(const KeyInfo& key, T stored, T fallback) {
+    if (key.InRange(static_cast<double>(stored))) return stored;
+    std::fprintf(stderr, "blockfall: settings: %s is %g, which the game cannot use; using %g\n", key.name,
+                 static_cast<double>(stored), static_cast<double>(fallback));
+    return fallback;
+}
+
+}  // namespace
+
+int LoadInt(const KeyInfo& key) { return Checked(key, Prefs::Load(key.name, key.intDefault()), key.intDefault()); }
+
+float LoadFloat(const KeyInfo& key) {
+    return Checked(key, Prefs::Load(key.name, key.floatDefault()), key.floatDefault());
+}
 
 }  // namespace settings_keys

@@ -5,21 +5,19 @@
 #include "app/prefs.h"
 #include "content/manager.h"
 #include "fakes/memory_settings_store.h"
+#include "support/test_services.h"
 
 namespace {
 
 class Manager : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Prefs::SetStore(&store);
-        e.SetAssetsRoot(BLOCKFALL_ASSETS_DIR);
-    }
-    void TearDown() override { Prefs::SetStore(nullptr); }
+    void SetUp() override { e.SetAssetsRoot(BLOCKFALL_ASSETS_DIR); }
     GameManager& Make() {
         content::EnsureManager(e);
         return *GameManager::instance();
     }
-    fakes::MemorySettingsStore store;
+    support::TestServices services;
+    fakes::MemorySettingsStore& store = services.store;
     engine::Engine e;
 };
 

@@ -4,16 +4,15 @@
 
 #include <variant>
 
+#include "app/app_services.h"
 #include "fakes/memory_settings_store.h"
 
 namespace {
 
 class PrefsTest : public testing::Test {
 protected:
-    void SetUp() override { Prefs::SetStore(&store); }
-    void TearDown() override { Prefs::SetStore(nullptr); }
-
     fakes::MemorySettingsStore store;
+    ScopedAppServices services{AppServices{.settings = &store}};
 };
 
 TEST_F(PrefsTest, BoolIsStoredAsOneOrZero) {
@@ -89,7 +88,7 @@ TEST_F(PrefsTest, KeysAreStoredLiterally) {
 }
 
 TEST(PrefsWithoutStoreTest, DoesNothingAndGivesDefaults) {
-    Prefs::SetStore(nullptr);
+    ScopedAppServices none{AppServices{}};
     testing::internal::CaptureStderr();
     Prefs::Save("gsc", 5);
     Prefs::Save("options_sound", false);

@@ -6,7 +6,7 @@
 #include "app/prefs.h"
 #include "content/manager.h"
 #include "dialogs/quit_to_main_menu_dialog.h"
-#include "fakes/memory_settings_store.h"
+#include "support/test_services.h"
 
 namespace {
 
@@ -24,14 +24,12 @@ public:
 class Dialogs : public ::testing::Test {
 protected:
     void SetUp() override {
-        Prefs::SetStore(&store);
         e.SetAssetsRoot(BLOCKFALL_ASSETS_DIR);
         e.RegisterScene(0, "A", [](engine::Engine&) {});
         e.RegisterScene(1, "B", [](engine::Engine&) {});
         e.Start(0);
         content::EnsureManager(e);
     }
-    void TearDown() override { Prefs::SetStore(nullptr); }
     CountingDialog* Make(const char* name, bool ignoreBack = false) {
         engine::Object* o = e.CreateObject(name);
         o->SetActive(false);
@@ -42,7 +40,7 @@ protected:
     DialogManager& dm() { return *GameManager::dialogManager.get(); }
     void Frame() { e.Frame({}, 1.0f / 60.0f); }
 
-    fakes::MemorySettingsStore store;
+    support::TestServices services;
     engine::Engine e;
 };
 

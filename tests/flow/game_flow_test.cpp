@@ -1,7 +1,7 @@
 // The game played the way a player would: keys, and touches on buttons found by name.
 #include <gtest/gtest.h>
 
-#include "../gameplay/game_fixture.h"
+#include "support/game_fixture.h"
 #include "engine/rect_transform.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include "dialogs/quit_to_main_menu_dialog.h"
 #include "engine/camera.h"
-#include "game_fixture.h"
+#include "support/game_fixture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Landing, full rows, score, speed-up, sounds and game over.
 #include "dialogs/game_over_dialog.h"
-#include "game_fixture.h"
+#include "support/game_fixture.h"
 #include "gameplay/object_pooler.h"
 
 namespace {

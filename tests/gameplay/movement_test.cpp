@@ -1,5 +1,5 @@
 // Moves, turns, the repeat delay and the landing prediction.
-#include "game_fixture.h"
+#include "support/game_fixture.h"
 
 namespace {
 

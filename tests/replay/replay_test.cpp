@@ -1,4 +1,4 @@
-#include "content/replay.h"
+#include "launch/headless_run.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "launch/settings_overrides.h"
 #include "services/memory_settings_store.h"
 
 namespace {
@@ -36,22 +37,22 @@ constexpr const char* kScript = R"(# a short game with keys and touches
 )";
 
 TEST(Replay, SameSeedAndScriptGiveTheSameTraceTwice) {
-    std::vector<content::ScriptEvent> script;
+    std::vector<launch::ScriptEvent> script;
     std::string error;
-    ASSERT_TRUE(content::ParseScript(kScript, script, error)) << error;
+    ASSERT_TRUE(launch::ParseScript(kScript, script, error)) << error;
     ASSERT_EQ(script.size(), 10u);
     std::string traces[2];
     for (int run = 0; run < 2; ++run) {
         services::MemorySettingsStore store;
-        ASSERT_TRUE(content::ApplySetting("options_speed=1.5", store, error)) << error;
-        content::HeadlessOptions o;
+        ASSERT_TRUE(launch::ApplySetting("options_speed=1.5", store, error)) << error;
+        launch::HeadlessOptions o;
         o.boardType = 6;
         o.seed = 1234;
         o.frames = 3000;
         o.script = script;
         o.assetsRoot = BLOCKFALL_ASSETS_DIR;
         o.tracePath = TempFile("trace" + std::to_string(run)).string();
-        ASSERT_EQ(content::RunHeadless(o, store, error), 0) << error;
+        ASSERT_EQ(launch::RunHeadless(o, AppServices{.settings = &store}, error), 0) << error;
         traces[run] = ReadAll(o.tracePath);
         std::filesystem::remove(o.tracePath);
     }
@@ -62,17 +63,17 @@ TEST(Replay, SameSeedAndScriptGiveTheSameTraceTwice) {
 }
 
 std::string TraceOf(const std::string& script) {
-    std::vector<content::ScriptEvent> events;
+    std::vector<launch::ScriptEvent> events;
     std::string error;
-    EXPECT_TRUE(content::ParseScript(script, events, error)) << error;
+    EXPECT_TRUE(launch::ParseScript(script, events, error)) << error;
     services::MemorySettingsStore store;
-    content::HeadlessOptions o;
+    launch::HeadlessOptions o;
     o.seed = 5;
     o.frames = 600;
     o.script = events;
     o.assetsRoot = BLOCKFALL_ASSETS_DIR;
     o.tracePath = TempFile("t").string();
-    EXPECT_EQ(content::RunHeadless(o, store, error), 0) << error;
+    EXPECT_EQ(launch::RunHeadless(o, AppServices{.settings = &store}, error), 0) << error;
     std::string trace = ReadAll(o.tracePath);
     std::filesystem::remove(o.tracePath);
     return trace;
@@ -98,9 +99,9 @@ TEST(Replay, BadScriptLinesAreNamed) {
         {"5", "script line 1: an action is missing after the frame number"},
     };
     for (const Case& c : cases) {
-        std::vector<content::ScriptEvent> script;
+        std::vector<launch::ScriptEvent> script;
         std::string error;
-        EXPECT_FALSE(content::ParseScript(c.text, script, error)) << c.text;
+        EXPECT_FALSE(launch::ParseScript(c.text, script, error)) << c.text;
         EXPECT_EQ(error, c.message);
     }
 }
@@ -108,14 +109,14 @@ TEST(Replay, BadScriptLinesAreNamed) {
 TEST(Replay, SettingsOverridesKeepTheirTypes) {
     services::MemorySettingsStore store;
     std::string error;
-    EXPECT_TRUE(content::ApplySetting("options_continuous_movement=1", store, error));
-    EXPECT_TRUE(content::ApplySetting("options_speed=0.75", store, error));
-    EXPECT_TRUE(content::ApplySetting("highscore_board_7=123", store, error));
+    EXPECT_TRUE(launch::ApplySetting("options_continuous_movement=1", store, error));
+    EXPECT_TRUE(launch::ApplySetting("options_speed=0.75", store, error));
+    EXPECT_TRUE(launch::ApplySetting("highscore_board_7=123", store, error));
     EXPECT_EQ(store.GetInt("options_continuous_movement", 0), 1);
     EXPECT_EQ(store.GetFloat("options_speed", 0), 0.75f);
     EXPECT_EQ(store.GetInt("highscore_board_7", 0), 123);
     for (const char* bad : {"options_speed=fast", "options_sound=2", "nope=1", "=1", "options_board_type", "highscore_board_8=1"})
-        EXPECT_FALSE(content::ApplySetting(bad, store, error)) << bad;
+        EXPECT_FALSE(launch::ApplySetting(bad, store, error)) << bad;
 }
 
 TEST(Replay, CommandLineRejectsBadInputWithExitCodeTwo) {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "app/game_manager.h"
-#include "app/prefs.h"
+#include "app/app_services.h"
 #include "backends/sdl/desktop.h"
 #include "backends/sdl/picture.h"
 #include "content/game_scene.h"
@@ -34,7 +34,7 @@ TEST(GamePicture, BoardLandedPieceAndScoreAreDrawn) {
     fakes::MemorySettingsStore store;
     store.SetInt("options_show_arrows_ui", 0);  // nothing faint over the cells we look at
     store.SetInt("options_show_block_outline", 0);
-    Prefs::SetStore(&store);
+    ScopedAppServices services{AppServices{.settings = &store}};
     engine::Random::InitState(11);
     engine::Engine e;
     e.SetAssetsRoot(BLOCKFALL_ASSETS_DIR);
@@ -103,7 +103,6 @@ TEST(GamePicture, BoardLandedPieceAndScoreAreDrawn) {
             bright += (p.r > 200 && p.g > 200 && p.b > 200) ? 1 : 0;
         }
     EXPECT_GT(bright, 40);
-    Prefs::SetStore(nullptr);
 }
 
 }  // namespace

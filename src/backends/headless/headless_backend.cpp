@@ -1,6 +1,6 @@
 #include "backends/headless/headless_backend.h"
 
-namespace headless {
+namespace backends::headless {
 
 HeadlessBackend::HeadlessBackend(engine::Engine& engine) : mEngine(engine) {
     mPending.reserve(16);
@@ -90,4 +90,4 @@ bool HeadlessBackend::HasTextContaining(const std::string& part) const {
     return false;
 }
 
-}  // namespace headless
+}  // namespace backends::headless

@@ -9,7 +9,7 @@
 #include "platform/display.h"
 #include "platform/text.h"
 
-namespace headless {
+namespace backends::headless {
 
 inline constexpr float kStep = 1.0f / 60.0f;
 
@@ -75,4 +75,4 @@ private:
     bool mKeepAwake = false;
 };
 
-}  // namespace headless
+}  // namespace backends::headless

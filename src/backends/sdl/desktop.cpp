@@ -4,18 +4,16 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <system_error>
-#include <string_view>
 
 #include "backends/sdl/draw_list_renderer.h"
 #include "backends/sdl/frame_diff.h"
+#include "backends/sdl/mouse_touch.h"
 #include "backends/sdl/picture.h"
 #include "backends/sdl/sdl_audio.h"
 #include "backends/sdl/sdl_display.h"
 #include "backends/sdl/sdl_events.h"
 #include "backends/sdl/sdl_text.h"
+#include "backends/sdl/window_output.h"
 #include "engine/engine.h"
 
 namespace backends::sdl {
@@ -28,150 +26,6 @@ constexpr double kHiddenFrameSeconds = 0.25;  // minimised: a few frames a secon
 constexpr float kLongestFrame = 0.25f;      // a stall (a drag of the window, a debugger) is not game time
 
 void Say(const char* what, const char* detail) { std::fprintf(stderr, "blockfall: %s (%s)\n", what, detail); }
-
-bool Contains(const char* haystack, const char* needle) { return haystack && std::strstr(haystack, needle); }
-
-// Without a GPU device node, GL could only be a software rasteriser; finding that out by
-// making a context costs a tenth of a second and tens of megabytes of driver.
-bool NoGpuDevice() {
-#ifdef __linux__
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it("/dev/dri", ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) return false;
-    }
-    return true;
-#else
-    return false;
-#endif
-}
-
-// Only a software rasteriser behind GL: then SDL's own software path is cheaper.
-bool IsSoftwareRasteriser(SDL_Renderer* renderer) {
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
-    if (info.flags & SDL_RENDERER_SOFTWARE) return true;
-    if (!Contains(info.name, "opengl")) return false;
-    using GetString = const unsigned char* (*)(unsigned int);
-    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    if (!getString) return false;
-    constexpr unsigned int kGlRenderer = 0x1F01;
-    const char* name = reinterpret_cast<const char*>(getString(kGlRenderer));
-    return Contains(name, "llvmpipe") || Contains(name, "softpipe") || Contains(name, "swrast") ||
-           Contains(name, "Software Rasterizer");
-}
-
-// The window's renderer: SDL's accelerated one, or a software one on the window surface,
-// where only the boxes that changed are drawn and sent.
-class Output {
-public:
-    ~Output() { Destroy(); }
-
-    bool Create(SDL_Window* window, RendererChoice choice) {
-        mWindow = window;
-        const char* driver = SDL_GetCurrentVideoDriver();
-        const bool virtualScreen = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
-        if (choice == RendererChoice::Accelerated || (choice == RendererChoice::Auto && !virtualScreen && !NoGpuDevice())) {
-            mRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-            if (!mRenderer) mRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-            if (mRenderer && choice == RendererChoice::Auto && IsSoftwareRasteriser(mRenderer)) {
-                SDL_DestroyRenderer(mRenderer);
-                mRenderer = nullptr;
-            } else if (mRenderer) {
-                ReadInfo();
-                return true;
-            } else if (choice == RendererChoice::Accelerated) {
-                Say("no accelerated renderer; drawing in software", SDL_GetError());
-            }
-        }
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        if (CreateOnSurface()) return true;
-        // No window surface here: any renderer SDL can make, redrawn whole.
-        mRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-        if (!mRenderer) mRenderer = SDL_CreateRenderer(window, -1, 0);
-        if (mRenderer) ReadInfo();
-        return mRenderer != nullptr;
-    }
-
-    // The window surface is remade when the window's size changes; so is its renderer.
-    bool Renew() {
-        if (!mOnSurface) return true;
-        Destroy();
-        return CreateOnSurface();
-    }
-
-    // After a resize, or when SDL refused the surface it handed out.
-    void MarkStale() { mStale = true; }
-    bool Stale() const { return mOnSurface && (mStale || !mSurface); }
-
-    void Size(int& w, int& h) const {
-        w = h = 0;
-        if (mOnSurface) {
-            if (mSurface) {
-                w = mSurface->w;
-                h = mSurface->h;
-            }
-        } else if (mRenderer) {
-            SDL_GetRendererOutputSize(mRenderer, &w, &h);
-        }
-    }
-
-    void Present(const std::vector<PixelBox>& boxes) {
-        if (!mOnSurface) {
-            SDL_RenderPresent(mRenderer);
-            return;
-        }
-        SDL_RenderFlush(mRenderer);
-        mRects.clear();
-        for (const PixelBox& b : boxes) mRects.push_back({b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0});
-        if (SDL_UpdateWindowSurfaceRects(mWindow, mRects.data(), static_cast<int>(mRects.size())) != 0) mStale = true;
-    }
-
-    void Destroy() {
-        if (mRenderer) SDL_DestroyRenderer(mRenderer);
-        mRenderer = nullptr;
-        mSurface = nullptr;
-    }
-
-    SDL_Renderer* renderer() const { return mRenderer; }
-    bool onSurface() const { return mOnSurface; }
-    bool software() const { return mSoftware; }
-    bool vsync() const { return mVsync; }
-    const std::string& name() const { return mName; }
-
-private:
-    bool CreateOnSurface() {
-        mStale = false;
-        mSurface = SDL_GetWindowSurface(mWindow);
-        mRenderer = mSurface ? SDL_CreateSoftwareRenderer(mSurface) : nullptr;
-        mOnSurface = mRenderer != nullptr;
-        if (!mOnSurface) return false;
-        mVsync = false;
-        mSoftware = true;
-        mName = "software (window surface)";
-        return true;
-    }
-
-    void ReadInfo() {
-        SDL_RendererInfo info;
-        if (SDL_GetRendererInfo(mRenderer, &info) == 0) {
-            mName = info.name ? info.name : "";
-            mVsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-            mSoftware = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-        }
-        mOnSurface = false;
-    }
-
-    SDL_Window* mWindow = nullptr;
-    SDL_Renderer* mRenderer = nullptr;
-    SDL_Surface* mSurface = nullptr;
-    bool mOnSurface = false;
-    bool mStale = false;
-    bool mVsync = false;
-    bool mSoftware = false;
-    std::string mName;
-    std::vector<SDL_Rect> mRects;
-};
 
 void StartSize(const DesktopOptions& options, int& w, int& h) {
     if (options.windowW > 0 && options.windowH > 0) {
@@ -205,209 +59,240 @@ struct VideoSession {
 
 }  // namespace
 
-RendererChoice ParseRendererChoice(const std::string& name) {
-    if (name == "auto" || name.empty()) return RendererChoice::Auto;
-    if (name == "software") return RendererChoice::Software;
-    if (name == "accelerated") return RendererChoice::Accelerated;
-    std::fprintf(stderr, "blockfall: unknown renderer '%s' (auto, software or accelerated); using auto\n", name.c_str());
-    return RendererChoice::Auto;
-}
-
-int RunDesktop(engine::Engine& engine, const DesktopOptions& options, DesktopReport* report) {
-    const RendererChoice choice = ParseRendererChoice(options.renderer);
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");   // we read the mouse as a touch ourselves
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
+// Declared in teardown order reversed: the pieces go before the window's renderer, the
+// renderer before the window, the window before the video subsystem.
+struct DesktopLoop::State {
     VideoSession video;
-    if (!video.ok) {
-        Say("cannot start SDL video", SDL_GetError());
-        return 1;
-    }
-
-    int startW = 0, startH = 0;
-    StartSize(options, startW, startH);
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_Window* window = SDL_CreateWindow("Blockfall", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, startW, startH, flags);
-    if (!window) {
-        Say("cannot open a window", SDL_GetError());
-        return 1;
-    }
-    SDL_SetWindowMinimumSize(window, kMinW, kMinH);
-
-    // Taken down by hand at the end: textures before their renderer, the renderer before the window.
-    Output output;
-    if (!output.Create(window, choice)) {
-        Say("cannot create a renderer", SDL_GetError());
-        SDL_DestroyWindow(window);
-        return 1;
-    }
+    SDL_Window* window = nullptr;
+    WindowOutput output;
     SdlText text;
     SdlAudio audio;
     SdlDisplay display;
-    DrawListRenderer drawer(text);
-    drawer.Attach(output.renderer(), output.software());
-    display.SetKeepAwake(true);
-    display.RefreshDpi(window);
-
-    engine.SetDisplay(&display);
-    engine.SetAudio(&audio);
-    engine.SetTextRasterizer(&text);
-    if (!options.assetsRoot.empty()) engine.SetAssetsRoot(options.assetsRoot);
-
-    int pixelW = 0, pixelH = 0;
-    auto updateScreen = [&] {
-        output.Size(pixelW, pixelH);
-        display.SetDrawableSize(pixelW, pixelH);
-        engine.SetScreen(display.Metrics());
-    };
-    updateScreen();
-    if (options.firstScene >= 0) engine.Start(options.firstScene);
-
-    int windowedW = startW, windowedH = startH;
-    if (!Fullscreen(window)) SDL_GetWindowSize(window, &windowedW, &windowedH);
-
-    DesktopReport result;
+    DrawListRenderer drawer{text};
     FrameDiff diff;
+    MouseTouch mouse;
     std::vector<PixelBox> dirty;
     std::vector<platform::InputEvent> events;
-    events.reserve(64);
+    DesktopReport result;
+    int pixelW = 0, pixelH = 0;
+    int windowedW = 0, windowedH = 0;
     bool audioTried = false;
-    bool mouseHeld = false;
-    platform::InputEvent mouseAt;
     bool failed = false;
+    bool hidden = false;
+    bool closed = false;
+    double ticksPerSecond = 1;
+    Uint64 lastStart = 0;
+    double nextDue = 0;
+};
 
-    const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
-    Uint64 lastStart = SDL_GetPerformanceCounter();
-    double nextDue = static_cast<double>(lastStart);
+DesktopLoop::DesktopLoop(engine::Engine& engine, DesktopOptions options) : mEngine(engine), mOptions(std::move(options)) {}
 
-    while (!engine.quitRequested() && (options.maxFrames < 0 || result.frames < static_cast<std::uint64_t>(options.maxFrames))) {
-        const Uint64 start = SDL_GetPerformanceCounter();
-        const int rate = engine.time().targetFrameRate > 0 ? engine.time().targetFrameRate : 60;
+DesktopLoop::~DesktopLoop() {
+    if (mState && !mState->closed) Close();
+}
 
-        events.clear();
-        if (options.scriptedInput) {
-            const std::vector<platform::InputEvent> scripted = options.scriptedInput(result.frames);
-            events.insert(events.end(), scripted.begin(), scripted.end());
-        }
-        WindowScale scale;
-        SDL_GetWindowSize(window, &scale.windowW, &scale.windowH);
-        scale.pixelW = pixelW;
-        scale.pixelH = pixelH;
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            if (IsFullscreenToggle(e)) {
-                SDL_SetWindowFullscreen(window, Fullscreen(window) ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-                continue;
-            }
-            if (e.type == SDL_WINDOWEVENT) {
-                switch (e.window.event) {
-                    case SDL_WINDOWEVENT_SIZE_CHANGED:
-                        if (!Fullscreen(window)) SDL_GetWindowSize(window, &windowedW, &windowedH);
-                        output.MarkStale();
-                        diff.Invalidate();
-                        break;
-                    case SDL_WINDOWEVENT_EXPOSED: diff.Invalidate(); break;
-                    case SDL_WINDOWEVENT_MOVED:
-                    case SDL_WINDOWEVENT_DISPLAY_CHANGED: display.RefreshDpi(window); break;
-                    default: break;
-                }
-            }
-            const std::size_t before = events.size();
-            TranslateEvent(e, scale, events);
-            for (std::size_t i = before; i < events.size(); ++i) {
-                const platform::InputEventType type = events[i].type;
-                const bool mouse = events[i].touchId == 0;
-                if (mouse && (type == platform::InputEventType::TouchDown || type == platform::InputEventType::TouchMove)) {
-                    mouseHeld = true;
-                    mouseAt = events[i];
-                } else if (mouse && type == platform::InputEventType::TouchUp) {
-                    mouseHeld = false;
-                } else if (type == platform::InputEventType::FocusLost && mouseHeld) {
-                    // The release may go to another window now: let go of the touch rather than leave it held.
-                    platform::InputEvent cancel = mouseAt;
-                    cancel.type = platform::InputEventType::TouchCancel;
-                    events.insert(events.begin() + static_cast<std::ptrdiff_t>(i), cancel);
-                    mouseHeld = false;
-                    ++i;
-                }
-            }
-        }
-        if (output.Stale()) {
-            drawer.Detach();
-            if (!output.Renew()) {
-                Say("lost the window surface", SDL_GetError());
-                failed = true;
-                break;
-            }
-            drawer.Attach(output.renderer(), true);
-            diff.Invalidate();
-        }
-        updateScreen();
+platform::ITextRasterizer* DesktopLoop::text() { return mState && !mState->closed ? &mState->text : nullptr; }
+platform::IAudioOutput* DesktopLoop::audio() { return mState && !mState->closed ? &mState->audio : nullptr; }
 
-        const bool hidden = Hidden(window);
-        float seconds = 1.0f / static_cast<float>(rate);
-        if (!options.fixedStep) seconds = std::min(static_cast<float>(static_cast<double>(start - lastStart) / ticksPerSecond), kLongestFrame);
-        lastStart = start;
-        engine.Frame(events, seconds);
-        ++result.frames;
-
-        const bool last = engine.quitRequested() || (options.maxFrames >= 0 && result.frames >= static_cast<std::uint64_t>(options.maxFrames));
-        const bool screenshot = last && !options.screenshotPath.empty();
-        if (!hidden || screenshot) {
-            if (screenshot && !output.onSurface()) diff.Invalidate();  // a GPU back buffer holds nothing after a present
-            diff.Update(engine.drawList(), pixelW, pixelH, &text, dirty);
-            if (!dirty.empty()) {
-                if (output.onSurface()) {
-                    drawer.DrawBoxes(engine.drawList(), dirty, diff.bounds(), pixelW, pixelH);
-                } else {
-                    drawer.DrawAll(engine.drawList(), pixelW, pixelH);
-                }
-                for (const PixelBox& b : dirty) result.pixelsDrawn += b.area();
-            }
-            if (screenshot) {
-                Picture picture;
-                if (!ReadPixels(output.renderer(), picture) || !SaveBmp(picture, options.screenshotPath))
-                    Say(("cannot write the screenshot '" + options.screenshotPath + "'").c_str(), SDL_GetError());
-            }
-            if (!dirty.empty()) {
-                output.Present(dirty);
-                if (++result.presented == 1 && options.onFirstPresent) options.onFirstPresent();
-                text.EndFrame();
-                drawer.EndFrame();
-            }
-        }
-        if (!audioTried) {
-            // After the first picture is up: opening the device can take a while.
-            audioTried = true;
-            audio.Open();
-        }
-
-        if (!options.fixedStep) {
-            const double period = (hidden ? kHiddenFrameSeconds : 1.0 / rate) * ticksPerSecond;
-            nextDue += period;
-            const double now = static_cast<double>(SDL_GetPerformanceCounter());
-            if (nextDue + period < now) nextDue = now;  // fell behind: carry on from here rather than rush
-            if (nextDue > now) SDL_Delay(static_cast<Uint32>((nextDue - now) * 1000.0 / ticksPerSecond));
-        }
+bool DesktopLoop::Open() {
+    const RendererChoice choice = ParseRendererChoice(mOptions.renderer);
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");   // we read the mouse as a touch ourselves
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
+    auto state = std::make_unique<State>();
+    State& s = *state;
+    if (!s.video.ok) {
+        Say("cannot start SDL video", SDL_GetError());
+        return false;
     }
 
-    engine.NotifyAppQuit();
-    engine.SetDisplay(nullptr);
-    engine.SetAudio(nullptr);
-    engine.SetTextRasterizer(nullptr);
+    int startW = 0, startH = 0;
+    StartSize(mOptions, startW, startH);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (mOptions.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    s.window = SDL_CreateWindow("Blockfall", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, startW, startH, flags);
+    if (!s.window) {
+        Say("cannot open a window", SDL_GetError());
+        return false;
+    }
+    SDL_SetWindowMinimumSize(s.window, kMinW, kMinH);
 
-    result.fullscreen = Fullscreen(window);
-    result.windowW = windowedW;
-    result.windowH = windowedH;
-    result.softwareSurface = output.onSurface();
-    result.renderer = output.name();
-    if (report) *report = result;
+    if (!s.output.Create(s.window, choice)) {
+        Say("cannot create a renderer", SDL_GetError());
+        SDL_DestroyWindow(s.window);
+        s.window = nullptr;
+        return false;
+    }
+    s.drawer.Attach(s.output.renderer(), s.output.software());
+    s.display.SetKeepAwake(true);
+    s.display.RefreshDpi(s.window);
 
-    audio.Close();
-    drawer.Detach();
-    output.Destroy();
-    SDL_DestroyWindow(window);
-    return failed ? 1 : 0;
+    mEngine.SetDisplay(&s.display);
+    mEngine.SetAudio(&s.audio);
+    mEngine.SetTextRasterizer(&s.text);
+    if (!mOptions.assetsRoot.empty()) mEngine.SetAssetsRoot(mOptions.assetsRoot);
+
+    mState = std::move(state);
+    UpdateScreen();
+    if (mOptions.firstScene >= 0) mEngine.Start(mOptions.firstScene);
+
+    s.windowedW = startW;
+    s.windowedH = startH;
+    if (!Fullscreen(s.window)) SDL_GetWindowSize(s.window, &s.windowedW, &s.windowedH);
+    s.events.reserve(64);
+    s.ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+    s.lastStart = SDL_GetPerformanceCounter();
+    s.nextDue = static_cast<double>(s.lastStart);
+    return true;
+}
+
+void DesktopLoop::UpdateScreen() {
+    State& s = *mState;
+    s.output.Size(s.pixelW, s.pixelH);
+    s.display.SetDrawableSize(s.pixelW, s.pixelH);
+    mEngine.SetScreen(s.display.Metrics());
+}
+
+bool DesktopLoop::Over() const {
+    const State& s = *mState;
+    return s.failed || mEngine.quitRequested() ||
+           (mOptions.maxFrames >= 0 && s.result.frames >= static_cast<std::uint64_t>(mOptions.maxFrames));
+}
+
+bool DesktopLoop::Tick() {
+    if (!mState || mState->closed || Over()) return false;
+    State& s = *mState;
+    const Uint64 start = SDL_GetPerformanceCounter();
+    const int rate = mEngine.time().targetFrameRate > 0 ? mEngine.time().targetFrameRate : 60;
+
+    s.events.clear();
+    if (mOptions.scriptedInput) {
+        const std::vector<platform::InputEvent> scripted = mOptions.scriptedInput(s.result.frames);
+        s.events.insert(s.events.end(), scripted.begin(), scripted.end());
+    }
+    WindowScale scale;
+    SDL_GetWindowSize(s.window, &scale.windowW, &scale.windowH);
+    scale.pixelW = s.pixelW;
+    scale.pixelH = s.pixelH;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (IsFullscreenToggle(e)) {
+            SDL_SetWindowFullscreen(s.window, Fullscreen(s.window) ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            continue;
+        }
+        if (e.type == SDL_WINDOWEVENT) {
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    if (!Fullscreen(s.window)) SDL_GetWindowSize(s.window, &s.windowedW, &s.windowedH);
+                    s.output.MarkStale();
+                    s.diff.Invalidate();
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED: s.diff.Invalidate(); break;
+                case SDL_WINDOWEVENT_MOVED:
+                case SDL_WINDOWEVENT_DISPLAY_CHANGED: s.display.RefreshDpi(s.window); break;
+                default: break;
+            }
+        }
+        const std::size_t before = s.events.size();
+        TranslateEvent(e, scale, s.events);
+        s.mouse.Follow(s.events, before);
+    }
+    if (s.output.Stale()) {
+        s.drawer.Detach();
+        if (!s.output.Renew()) {
+            Say("lost the window surface", SDL_GetError());
+            s.failed = true;
+            return false;
+        }
+        s.drawer.Attach(s.output.renderer(), true);
+        s.diff.Invalidate();
+    }
+    UpdateScreen();
+
+    s.hidden = Hidden(s.window);
+    float seconds = 1.0f / static_cast<float>(rate);
+    if (!mOptions.fixedStep)
+        seconds = std::min(static_cast<float>(static_cast<double>(start - s.lastStart) / s.ticksPerSecond), kLongestFrame);
+    s.lastStart = start;
+    mEngine.Frame(s.events, seconds);
+    ++s.result.frames;
+
+    const bool last = Over();
+    const bool screenshot = last && !mOptions.screenshotPath.empty();
+    if (!s.hidden || screenshot) Draw(screenshot);
+    if (!s.audioTried) {
+        // After the first picture is up: opening the device can take a while.
+        s.audioTried = true;
+        s.audio.Open();
+    }
+    return !last;
+}
+
+void DesktopLoop::Draw(bool screenshot) {
+    State& s = *mState;
+    if (screenshot && !s.output.onSurface()) s.diff.Invalidate();  // a GPU back buffer holds nothing after a present
+    s.diff.Update(mEngine.drawList(), s.pixelW, s.pixelH, &s.text, s.dirty);
+    if (!s.dirty.empty()) {
+        if (s.output.onSurface()) {
+            s.drawer.DrawBoxes(mEngine.drawList(), s.dirty, s.diff.bounds(), s.pixelW, s.pixelH);
+        } else {
+            s.drawer.DrawAll(mEngine.drawList(), s.pixelW, s.pixelH);
+        }
+        for (const PixelBox& b : s.dirty) s.result.pixelsDrawn += b.area();
+    }
+    if (screenshot) {
+        Picture picture;
+        if (!ReadPixels(s.output.renderer(), picture) || !SaveBmp(picture, mOptions.screenshotPath))
+            Say(("cannot write the screenshot '" + mOptions.screenshotPath + "'").c_str(), SDL_GetError());
+    }
+    if (!s.dirty.empty()) {
+        s.output.Present(s.dirty);
+        if (++s.result.presented == 1 && mOptions.onFirstPresent) mOptions.onFirstPresent();
+        s.text.EndFrame();
+        s.drawer.EndFrame();
+    }
+}
+
+void DesktopLoop::WaitForNextTick() {
+    if (!mState || mOptions.fixedStep) return;
+    State& s = *mState;
+    const int rate = mEngine.time().targetFrameRate > 0 ? mEngine.time().targetFrameRate : 60;
+    const double period = (s.hidden ? kHiddenFrameSeconds : 1.0 / rate) * s.ticksPerSecond;
+    s.nextDue += period;
+    const double now = static_cast<double>(SDL_GetPerformanceCounter());
+    if (s.nextDue + period < now) s.nextDue = now;  // fell behind: carry on from here rather than rush
+    if (s.nextDue > now) SDL_Delay(static_cast<Uint32>((s.nextDue - now) * 1000.0 / s.ticksPerSecond));
+}
+
+int DesktopLoop::Close(DesktopReport* report) {
+    if (!mState) return 1;  // never opened
+    State& s = *mState;
+    if (s.closed) return s.failed ? 1 : 0;
+    s.closed = true;
+    mEngine.NotifyAppQuit();
+    mEngine.SetDisplay(nullptr);
+    mEngine.SetAudio(nullptr);
+    mEngine.SetTextRasterizer(nullptr);
+
+    s.result.fullscreen = Fullscreen(s.window);
+    s.result.windowW = s.windowedW;
+    s.result.windowH = s.windowedH;
+    s.result.softwareSurface = s.output.onSurface();
+    s.result.renderer = s.output.name();
+    if (report) *report = s.result;
+
+    s.audio.Close();
+    s.drawer.Detach();
+    s.output.Destroy();
+    SDL_DestroyWindow(s.window);
+    s.window = nullptr;
+    return s.failed ? 1 : 0;
+}
+
+int RunDesktop(engine::Engine& engine, const DesktopOptions& options, DesktopReport* report) {
+    DesktopLoop loop(engine, options);
+    if (!loop.Open()) return 1;
+    while (loop.Tick()) loop.WaitForNextTick();
+    return loop.Close(report);
 }
 
 }  // namespace backends::sdl

@@ -1,22 +1,23 @@
 #pragma once
 // The desktop front end: one window, its input, frame pacing, drawing, sound and text.
+// DesktopLoop runs it a frame at a time (open, tick, close), so that a host which owns the
+// frame clock (a browser's animation frames) can drive it; RunDesktop paces it itself.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "backends/sdl/window_output.h"
+#include "platform/audio.h"
 #include "platform/display.h"
+#include "platform/text.h"
 
 namespace engine {
 class Engine;
 }
 
 namespace backends::sdl {
-
-enum class RendererChoice : std::uint8_t { Auto, Software, Accelerated };
-
-// "auto", "software" or "accelerated"; anything else is said on stderr and means auto.
-RendererChoice ParseRendererChoice(const std::string& name);
 
 struct DesktopOptions {
     bool fullscreen = false;
@@ -44,10 +45,42 @@ struct DesktopReport {
     long long pixelsDrawn = 0;        // area of everything redrawn, summed
 };
 
-// Sets the display, audio, text and screen on the engine, runs frames until it or the
-// window quits (or maxFrames), tells it the app quits and takes the platform pieces
-// away again. 0 on a clean end; 1, with one line on stderr, when no window or renderer
-// could be made.
+class DesktopLoop {
+public:
+    DesktopLoop(engine::Engine& engine, DesktopOptions options);
+    ~DesktopLoop();  // closes when still open
+    DesktopLoop(const DesktopLoop&) = delete;
+    DesktopLoop& operator=(const DesktopLoop&) = delete;
+
+    // Opens the window, sets the display, audio, text and screen on the engine and starts
+    // the first scene. False, with one line on stderr, when no window or renderer could be made.
+    bool Open();
+    // One frame: events, the engine's frame, drawing. False once the run is over (the game
+    // or the window quit, maxFrames were run, or the window surface was lost).
+    bool Tick();
+    // Sleeps until the next frame is due (nothing with fixedStep): for hosts that do not pace.
+    void WaitForNextTick();
+    // Tells the engine the app quits, takes the platform pieces away and closes the window.
+    // 0 on a clean end, 1 when the run failed.
+    int Close(DesktopReport* report = nullptr);
+
+    // The back end's text and sound while open, for the app's services; null otherwise.
+    platform::ITextRasterizer* text();
+    platform::IAudioOutput* audio();
+
+private:
+    struct State;
+    void UpdateScreen();
+    bool Over() const;
+    void Draw(bool screenshot);
+
+    engine::Engine& mEngine;
+    DesktopOptions mOptions;
+    std::unique_ptr<State> mState;
+};
+
+// Open, tick and pace until the run is over, close. 0 on a clean end; 1, with one line on
+// stderr, when no window or renderer could be made.
 int RunDesktop(engine::Engine& engine, const DesktopOptions& options, DesktopReport* report = nullptr);
 
 }  // namespace backends::sdl

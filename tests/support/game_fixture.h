@@ -6,29 +6,26 @@
 #include <string>
 
 #include "app/game_manager.h"
-#include "app/prefs.h"
 #include "backends/headless/headless_backend.h"
 #include "content/board_sizes.h"
 #include "content/game_scene.h"
 #include "dialogs/dialog_manager.h"
 #include "engine/random.h"
-#include "fakes/memory_settings_store.h"
 #include "gameplay/game_controller.h"
+#include "support/test_services.h"
 
 class GameFixture : public ::testing::Test {
 protected:
     void TearDown() override {
         backend.reset();
         engine.reset();
-        Prefs::SetStore(nullptr);
     }
 
     // Settings are written before the scene is built, as the launcher does.
     void Start(int boardType, std::uint64_t seed = 7, int width = 1080, int height = 1920) {
-        Prefs::SetStore(&store);
         engine::Random::InitState(seed);
         engine = std::make_unique<engine::Engine>();
-        backend = std::make_unique<headless::HeadlessBackend>(*engine);
+        backend = std::make_unique<backends::headless::HeadlessBackend>(*engine);
         backend->SetScreen(width, height);
         engine->SetScreen(backend->Metrics());
         engine->SetAssetsRoot(BLOCKFALL_ASSETS_DIR);
@@ -65,7 +62,8 @@ protected:
         return s;
     }
 
-    fakes::MemorySettingsStore store;
+    support::TestServices services;
+    fakes::MemorySettingsStore& store = services.store;
     std::unique_ptr<engine::Engine> engine;
-    std::unique_ptr<headless::HeadlessBackend> backend;
+    std::unique_ptr<backends::headless::HeadlessBackend> backend;
 };

@@ -1,0 +1,32 @@
+#pragma once
+// The command line of the game: what a run is asked to do.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace launch {
+
+struct Options {
+    bool headless = false;
+    std::optional<int> boardType;
+    std::uint64_t seed = 0;
+    std::uint64_t frames = 0;
+    bool framesGiven = false;
+    bool seedGiven = false;
+    std::string scriptPath, tracePath, renderer = "auto";
+    int screenW = 1080, screenH = 1920, windowW = 0, windowH = 0;
+    float dpi = 480;
+    bool fullscreen = false;
+    std::vector<std::string> sets;
+    std::optional<std::string> dataDir;
+};
+
+// Reads the arguments into o. Returns an exit code when the program should stop here
+// (0 after --help or --version, 2 with one line on stderr for a bad argument), -1 to go on.
+int ParseArgs(int argc, char** argv, Options& o);
+
+// The generated pictures and sounds: beside the executable when installed, else the build's.
+std::string AssetsRoot(const char* argv0);
+
+}  // namespace launch

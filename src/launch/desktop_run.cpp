@@ -1,0 +1,65 @@
+#include "launch/desktop_run.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+
+#include "app/game_manager.h"
+#include "backends/sdl/desktop.h"
+#include "content/board_sizes.h"
+#include "engine/random.h"
+#include "launch/game_setup.h"
+#include "launch/settings_overrides.h"
+
+namespace launch {
+
+int RunDesktopCommand(const Options& o, const std::string& assetsRoot) {
+    // Every override is checked before the settings file is opened, so a bad one changes nothing.
+    std::string error;
+    if (!CheckSettings(o.sets, error)) {
+        std::fprintf(stderr, "blockfall: %s\n", error.c_str());
+        return 2;
+    }
+    RunServices run(RunServices::Settings::File, o.dataDir);
+    ApplySettings(o.sets, run.settings(), error);
+    // The services outlive the engine: objects torn down with it may still read settings.
+    ScopedAppServices installed(run.services());
+    engine::Random::InitState(std::random_device{}());
+
+    engine::Engine e;
+    e.SetAssetsRoot(assetsRoot);
+    const int boardType = SetUpGame(e, o.boardType);
+
+    backends::sdl::DesktopOptions options;
+    options.fullscreen = o.fullscreen;
+    options.windowW = o.windowW;
+    options.windowH = o.windowH;
+    options.renderer = o.renderer;
+    options.assetsRoot = assetsRoot;
+    options.firstScene = content::GameSceneIndex(boardType);
+    if (const char* timing = std::getenv("BLOCKFALL_TIMING"); timing && *timing) {
+        // For the start-up benchmark: the wall clock when the first picture went up.
+        options.onFirstPresent = [] {
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::system_clock::now().time_since_epoch())
+                                .count();
+            std::fprintf(stderr, "blockfall: first frame at %lld ms\n", static_cast<long long>(ms));
+        };
+    }
+    backends::sdl::DesktopLoop loop(e, options);
+    int rc = 1;
+    if (loop.Open()) {
+        AppServices withBackend = run.services();
+        withBackend.text = loop.text();
+        withBackend.audio = loop.audio();
+        ScopedAppServices installedWithBackend(withBackend);
+        while (loop.Tick()) loop.WaitForNextTick();
+        rc = loop.Close();
+    }
+    // Closing the window keeps what the quit dialog of a phone would keep.
+    if (GameManager* m = GameManager::instance()) m->SavePrefs();
+    return rc;
+}
+
+}  // namespace launch

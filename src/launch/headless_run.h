@@ -1,0 +1,33 @@
+#pragma once
+// Headless runs: a game scene driven by a script of inputs, recording a trace of the game.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/app_services.h"
+#include "launch/command_line.h"
+#include "launch/script_reader.h"
+
+namespace launch {
+
+struct HeadlessOptions {
+    int boardType = 0;
+    std::uint64_t seed = 0;
+    std::uint64_t frames = 0;
+    std::vector<ScriptEvent> script;
+    std::string tracePath;  // empty: no trace
+    int screenWidth = 1080;
+    int screenHeight = 1920;
+    float dpi = 480;
+    std::string assetsRoot;
+};
+
+// Runs the game scene of the board type for the given frames with the given services
+// (the back end adds its text and audio); returns the exit code, with a message when not 0.
+int RunHeadless(const HeadlessOptions& options, const AppServices& services, std::string& error);
+
+// --headless from the command line: reads the script, checks the overrides, opens the
+// settings and runs. Messages go to stderr; returns the exit code.
+int RunHeadlessCommand(const Options& o, const std::string& assetsRoot);
+
+}  // namespace launch
