@@ -43,6 +43,7 @@ case "$mode" in
     install_missing
     build
     ctest --test-dir build/release -j"$(nproc)" --output-on-failure
+    tools/check_includes.sh
     tools/check_portability.sh
     ;;
   *)

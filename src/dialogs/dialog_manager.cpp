@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/canvas.h"
+
 void DialogManager::RemapRefs(const engine::RefRemapper& remap) {
     remap(feedbackTemplate);
     remap(noInternetConnectionTemplate);
@@ -22,6 +24,29 @@ void DialogManager::ShowDialog(DialogWindow* newDialog) {
     mCurrentDialog = dialog;
     mDialogList.push_back(dialog);
     newDialog->Show();
+    BringToFront(*newDialog);
+}
+
+void DialogManager::BringToFront(DialogWindow& dialog) {
+    engine::Object* obj = dialog.object();
+    if (!obj) return;
+    // Dialogs that share a parent draw in sibling order: the current one goes last.
+    if (obj->parent()) obj->SetAsLastSibling();
+    // A dialog on a canvas of its own draws above the canvases of the other open dialogs.
+    // Canvases draw and take touches by sorting order, so it needs one above theirs.
+    engine::Canvas* own = obj->GetComponent<engine::Canvas>();
+    if (!own) return;
+    int highest = own->sortingOrder;
+    bool covered = false;
+    for (const DialogRef& d : mDialogList) {
+        const DialogWindow* other = d.get();
+        if (!other || other == &dialog || !other->object()) continue;
+        const engine::Canvas* c = engine::Canvas::Of(*other->object());
+        if (!c || c == own || c->sortingOrder < own->sortingOrder) continue;
+        highest = std::max(highest, c->sortingOrder);
+        covered = true;
+    }
+    if (covered) own->sortingOrder = highest + 1;
 }
 
 DialogWindow* DialogManager::CreateAndShowDialog(const engine::Object* newDialogTemplate, bool permanent) {

@@ -32,6 +32,8 @@ public:
 private:
     using DialogRef = engine::Ref<DialogWindow>;
     DialogRef GetActiveDialog();
+    // The current dialog draws on top and takes the touches.
+    void BringToFront(DialogWindow& dialog);
     bool IsListed(const DialogRef& d) const;
 
     DialogRef mCurrentDialog;

@@ -6,6 +6,7 @@
 #include "app/prefs.h"
 #include "content/manager.h"
 #include "dialogs/quit_to_main_menu_dialog.h"
+#include "engine/canvas.h"
 #include "support/test_services.h"
 
 namespace {
@@ -173,6 +174,41 @@ TEST_F(Dialogs, QuitDialogStopsTheGameClockWhileOpen) {
     EXPECT_EQ(engine::Time::time(), t);
     dm().HideAllDialogs();
     EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// The dialog shown last draws on top, whichever of the two canvases was ordered higher.
+TEST_F(Dialogs, TheCurrentDialogsCanvasDrawsAboveTheOthers) {
+    struct Case {
+        int firstOrder, secondOrder;
+    } cases[] = {{10, 11}, {11, 10}, {10, 10}};
+    for (const Case& c : cases) {
+        CountingDialog* first = Make("First");
+        CountingDialog* second = Make("Second");
+        engine::Canvas* firstCanvas = first->object()->AddComponent<engine::Canvas>();
+        engine::Canvas* secondCanvas = second->object()->AddComponent<engine::Canvas>();
+        firstCanvas->sortingOrder = c.firstOrder;
+        secondCanvas->sortingOrder = c.secondOrder;
+        dm().ShowDialog(first);
+        EXPECT_EQ(firstCanvas->sortingOrder, c.firstOrder) << "nothing above it: it keeps its order";
+        dm().ShowDialog(second);
+        EXPECT_GT(secondCanvas->sortingOrder, firstCanvas->sortingOrder) << c.firstOrder << " then " << c.secondOrder;
+        dm().HideAllDialogs();
+    }
+}
+
+TEST_F(Dialogs, TheCurrentDialogIsTheLastOfItsSiblings) {
+    engine::Object* parent = e.CreateObject("Dialogs");
+    CountingDialog* a = Make("A");
+    CountingDialog* b = Make("B");
+    b->object()->SetParent(parent, false);
+    a->object()->SetParent(parent, false);  // a is drawn after b now
+    dm().ShowDialog(a);
+    dm().ShowDialog(b);
+    EXPECT_EQ(parent->children().back(), b->object());
 }
 
 }  // namespace

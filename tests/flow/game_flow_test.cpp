@@ -68,4 +68,35 @@ TEST_F(GameFlow, ScoreLabelShowsPlainDigits) {
     EXPECT_NE(backend->FindText("1400"), nullptr);
 }
 
+// Draw position of the first command showing the text; -1 when nothing does.
+long DrawIndexOfText(const engine::DrawList& list, const std::string& text) {
+    for (std::size_t i = 0; i < list.commands.size(); ++i)
+        if (list.commands[i].text && *list.commands[i].text == text) return static_cast<long>(i);
+    return -1;
+}
+
+TEST_F(GameFlow, TheGameOverDialogOpenedOverTheQuitDialogIsOnTopAndTakesTheTaps) {
+    store.SetInt("options_immediate_block_fall", 1);
+    Start(0);
+    // A square piece held up by two cells under it: where it lands the game is over.
+    gc().SetCurrentBlockForTest(0, 0, 4);
+    Fill(2, 4);
+    Fill(2, 5);
+    Press(platform::Key::Escape);
+    ASSERT_TRUE(backend->HasTextContaining("Leave this game?"));
+    Press(platform::Key::Down);  // the drop still lands while the game is paused
+    ASSERT_EQ(gc().currentBlock(), nullptr);
+    EXPECT_EQ(dm().activeDialog()->object()->name(), "GameOverDialog");
+    const long gameOver = DrawIndexOfText(backend->drawList(), "Game over");
+    const long quit = DrawIndexOfText(backend->drawList(), "Leave this game?");
+    ASSERT_GE(gameOver, 0);
+    ASSERT_GE(quit, 0);
+    EXPECT_GT(gameOver, quit) << "the current dialog draws over the one beneath";
+    const engine::Handle before = gc().handle();
+    TapNamed("RestartButton");
+    Step();
+    ASSERT_NE(GameController::instance.get(), nullptr);
+    EXPECT_FALSE(gc().handle() == before) << "the restart button took the tap";
+}
+
 }  // namespace

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Checks the include rules of the layer table in ARCHITECTURE.md: which folder of src/ may
+# include which. Prints one line per breach and exits 1; silent and 0 when all is well.
+#   tools/check_includes.sh [SRC_DIR]     (default: the src/ beside this script)
+set -uo pipefail
+src="${1:-$(cd "$(dirname "$0")/.." && pwd)/src}"
+[ -d "$src" ] || { echo "check_includes: no folder '$src'" >&2; exit 2; }
+
+cd "$src" || exit 2
+find . -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' \) -print0 | sort -z | xargs -0 awk '
+BEGIN {
+  subsystems = "gameplay app menu dialogs ads privacy analytics animation util"
+  n = split(subsystems, s, " ")
+  for (i = 1; i <= n; ++i) isSub[s[i]] = 1
+  status = 0
+}
+function layerOf(rel,   parts, k) {
+  if (rel == "main.cpp") return "main.cpp"
+  k = split(rel, parts, "/")
+  if (k < 2) return "?"
+  if (parts[1] == "backends") return k >= 3 ? "backends/" parts[2] : "?"
+  return parts[1]
+}
+# The folders a layer may include, space separated; "*" for anything, "?" for no layer.
+function allowedFor(l) {
+  if (l == "platform") return "platform"
+  if (l == "engine") return "engine platform"
+  if (l in isSub) return "engine platform " subsystems
+  if (l ~ /^backends\//) return "platform engine " l
+  if (l == "services") return "platform services"
+  if (l == "content") return "engine platform content " subsystems
+  if (l == "launch") return "*"
+  if (l == "main.cpp") return "launch"
+  return "?"
+}
+# Layers whose <...> includes are the standard library only: no SDL, curl or system headers.
+function stdOnly(l) {
+  return l == "platform" || l == "engine" || (l in isSub) || l == "content" || l == "main.cpp"
+}
+FNR == 1 {
+  rel = FILENAME; sub(/^\.\//, "", rel)
+  layer = layerOf(rel); allowed = allowedFor(layer)
+  if (allowed == "?") { print rel ": not in any layer of the table in ARCHITECTURE.md"; status = 1 }
+  delete ok; m = split(allowed, a, " "); for (i = 1; i <= m; ++i) ok[a[i]] = 1
+}
+allowed != "?" && /^[ \t]*#[ \t]*include[ \t]*[<"]/ {
+  line = $0
+  sub(/^[ \t]*#[ \t]*include[ \t]*/, "", line)
+  kind = substr(line, 1, 1)
+  path = substr(line, 2); sub(/[">].*$/, "", path)
+  if (kind == "<") {
+    # The standard headers have no extension and no folder (but the coroutine fallback).
+    if (stdOnly(layer) && (path ~ /\./ || (path ~ /\// && path !~ /^experimental\//))) {
+      print rel ":" FNR ": " layer " may include only standard headers, not <" path ">"; status = 1
+    }
+    next
+  }
+  if (path !~ /\//) next        # beside the file itself
+  if ("*" in ok) next
+  split(path, p, "/"); target = p[1]
+  if (target == "backends") target = "backends/" p[2]
+  if (!(target in ok)) { print rel ":" FNR ": " layer " may not include \"" path "\" (it may include: " allowed ")"; status = 1 }
+}
+END { exit status }
+'
+if [ $? -ne 0 ]; then
+  echo "check_includes: layer rules broken (see the layer table in ARCHITECTURE.md)" >&2
+  exit 1
+fi
