@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+#include <string>
+
 #include "app/prefs.h"
 #include "content/manager.h"
 #include "fakes/memory_settings_store.h"
@@ -55,6 +59,49 @@ TEST_F(Manager, StoredValuesAreLoadedAsStored) {
     EXPECT_EQ(gm.boardType, 5);
     EXPECT_EQ(gm.gameStartedCount(), 42);
     EXPECT_EQ(gm.singleplayerGamesFinished, 3);
+}
+
+// A hand-edited file may hold values the game cannot play with: they read as the default,
+// with one line that names the key.
+TEST_F(Manager, UnusableStoredSpeedOrBoardReadsAsTheDefault) {
+    struct Case {
+        const char* key;
+        float value;
+    } cases[] = {{"options_speed", 0.0f},
+                 {"options_speed", -1.0f},
+                 {"options_speed", 1e11f},
+                 {"options_speed", 16.5f},
+                 {"options_speed", std::numeric_limits<float>::infinity()},
+                 {"options_speed", std::numeric_limits<float>::quiet_NaN()},
+                 {"options_board_type", 8},
+                 {"options_board_type", -1}};
+    for (const Case& c : cases) {
+        support::TestServices fresh;
+        if (std::string(c.key) == "options_speed")
+            fresh.store.SetFloat(c.key, c.value);
+        else
+            fresh.store.SetInt(c.key, static_cast<int>(c.value));
+        engine::Engine other;
+        other.SetAssetsRoot(BLOCKFALL_ASSETS_DIR);
+        testing::internal::CaptureStderr();
+        content::EnsureManager(other);
+        const std::string said = testing::internal::GetCapturedStderr();
+        GameManager& gm = *GameManager::instance();
+        EXPECT_EQ(gm.speed, 1.0f) << c.key << "=" << c.value;
+        EXPECT_EQ(gm.boardType, 0) << c.key << "=" << c.value;
+        EXPECT_NE(said.find(c.key), std::string::npos) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    }
+}
+
+TEST_F(Manager, UsableExtremesAreKept) {
+    store.SetFloat("options_speed", 16.0f);
+    store.SetInt("options_board_type", 7);
+    testing::internal::CaptureStderr();
+    GameManager& gm = Make();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(gm.speed, 16.0f);
+    EXPECT_EQ(gm.boardType, 7);
 }
 
 TEST_F(Manager, HighscoreFollowsTheBoardType) {

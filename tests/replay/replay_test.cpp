@@ -115,8 +115,24 @@ TEST(Replay, SettingsOverridesKeepTheirTypes) {
     EXPECT_EQ(store.GetInt("options_continuous_movement", 0), 1);
     EXPECT_EQ(store.GetFloat("options_speed", 0), 0.75f);
     EXPECT_EQ(store.GetInt("highscore_board_7", 0), 123);
-    for (const char* bad : {"options_speed=fast", "options_sound=2", "nope=1", "=1", "options_board_type", "highscore_board_8=1"})
+    EXPECT_TRUE(launch::ApplySetting("options_speed=16", store, error)) << error;
+    for (const char* bad : {"options_speed=fast", "options_sound=2", "nope=1", "=1", "options_board_type", "highscore_board_8=1",
+                            "options_speed=1e11", "options_speed=16.5", "options_speed=-1", "options_speed=0",
+                            "options_speed=inf", "options_speed=nan", "options_board_type=8"})
         EXPECT_FALSE(launch::ApplySetting(bad, store, error)) << bad;
+    EXPECT_EQ(store.GetFloat("options_speed", 0), 16.0f);  // a refused value writes nothing
+    struct Message {
+        const char* assignment;
+        const char* error;
+    } messages[] = {
+        {"options_speed=-1", "--set options_speed: '-1' is not a speed above 0"},
+        {"options_speed=1e11", "--set options_speed: '1e11' is not a speed of at most 16"},
+        {"options_board_type=9", "--set options_board_type: '9' is not a board type from 0 to 7"},
+    };
+    for (const Message& m : messages) {
+        EXPECT_FALSE(launch::ApplySetting(m.assignment, store, error));
+        EXPECT_EQ(error, m.error);
+    }
 }
 
 TEST(Replay, CommandLineRejectsBadInputWithExitCodeTwo) {
@@ -136,6 +152,7 @@ TEST(Replay, CommandLineRejectsBadInputWithExitCodeTwo) {
         {"--headless --board-type 0 --seed 1 --frames 10 --bogus", "unknown option '--bogus'"},
         {"--headless --board-type 0 --seed 1 --frames 10 --set options_speed=x", "options_speed"},
         {"--headless --board-type 0 --seed 1 --frames 10 --set options_speed=-1", "options_speed"},
+        {"--headless --board-type 0 --seed 1 --frames 10 --set options_speed=1e11", "is not a speed of at most 16"},
         {"--headless --board-type 0 --seed 1 --frames 10 --data-dir " + dataDir.string() + " --set nope=1", "nope"},
         {"--headless --board-type 0 --seed 1 --frames 10 --script " + script.string(), "script line 2"},
         {"--headless --board-type 0 --seed 1 --frames ten", "--frames"},
