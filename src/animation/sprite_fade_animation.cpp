@@ -1,0 +1,36 @@
+#include "animation/sprite_fade_animation.h"
+
+#include <algorithm>
+
+#include "animation/animation_time.h"
+
+void SpriteFadeAnimation::OnCreated() { Keep(); }
+
+// Again when needed: a sprite renderer added after this component is not there yet when it is created.
+void SpriteFadeAnimation::Keep() {
+    mSpriteRenderer = object()->GetComponent<engine::SpriteRenderer>();
+    if (const engine::SpriteRenderer* sprite = mSpriteRenderer.get()) mColor = sprite->color;
+}
+
+void SpriteFadeAnimation::StartAnimation() {
+    object()->SetActive(true);
+    SetEnabled(true);
+}
+
+void SpriteFadeAnimation::OnEnabled() {
+    mTime = 0;
+    ApplyOpacity(startValue);
+}
+
+void SpriteFadeAnimation::OnUpdate() {
+    mTime += animation::RunProgress(animation::FrameStep(*this, unscaledTime), duration);
+    const float t = std::clamp(mTime, 0.0f, 1.0f);
+    ApplyOpacity(t >= 1 ? endValue : startValue + (endValue - startValue) * t);
+    if (mTime >= 1) SetEnabled(false);
+}
+
+void SpriteFadeAnimation::ApplyOpacity(float opacity) {
+    if (!mSpriteRenderer) Keep();
+    mColor.a = opacity;
+    if (engine::SpriteRenderer* sprite = mSpriteRenderer.get()) sprite->color = mColor;
+}

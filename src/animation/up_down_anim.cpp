@@ -1,0 +1,21 @@
+#include "animation/up_down_anim.h"
+
+#include <algorithm>
+
+void UpDownAnim::OnCreated() {
+    mGoingUp = false;
+    mAnimationStartTime = object()->engine().time().time;
+}
+
+void UpDownAnim::OnUpdate() {
+    const float now = object()->engine().time().time;
+    const float f = std::clamp((now - mAnimationStartTime) * speed, 0.0f, 1.0f);
+    const engine::Vec3 from = mGoingUp ? down : up;
+    const engine::Vec3 to = mGoingUp ? up : down;
+    // The leg's end is set exactly, so the turn comes on the frame the leg is over.
+    object()->SetLocalPosition(f >= 1 ? to : from + (to - from) * f);
+    if (f >= 1) {
+        mGoingUp = !mGoingUp;
+        mAnimationStartTime = now;
+    }
+}
