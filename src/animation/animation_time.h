@@ -19,4 +19,16 @@ inline float RunProgress(float dt, float length) {
     return dt > 0 ? 1.0f : 0.0f;
 }
 
+// Progress summed frame by frame in floats falls a hair short of 1 (sixty steps of 1/60 make
+// 0.9999997), which would add a frame to a run of a whole second. Within this of the end (of a
+// run's progress, or in seconds of a pause) a run or pause counts as over; a run then lands on
+// its target.
+inline constexpr float kRunEndSlack = 1e-4f;
+inline bool RunOver(float progress) { return progress >= 1.0f - kRunEndSlack; }
+// Progress limited to 0 to 1, exactly 1 once the run is over.
+inline float RunFraction(float progress) {
+    if (RunOver(progress)) return 1.0f;
+    return progress > 0 ? progress : 0.0f;
+}
+
 }  // namespace animation

@@ -1,7 +1,5 @@
 #include "animation/font_size_animation.h"
 
-#include <algorithm>
-
 #include "animation/animation_time.h"
 
 void FontSizeAnimation::OnCreated() { mText = object()->GetComponent<engine::TextLabel>(); }
@@ -20,8 +18,8 @@ void FontSizeAnimation::OnUpdate() {
         return;
     }
     mTime += animation::RunProgress(animation::FrameStep(*this, unscaledTime), duration);
-    const float t = std::clamp(mTime, 0.0f, 1.0f);
+    const float t = animation::RunFraction(mTime);
     if (!mText) OnCreated();  // a label added after this component
     if (engine::TextLabel* text = mText.get()) text->fontSize = t >= 1 ? mEndValue : mStartValue + (mEndValue - mStartValue) * t;
-    if (mTime >= 1) SetEnabled(false);
+    if (animation::RunOver(mTime)) SetEnabled(false);
 }

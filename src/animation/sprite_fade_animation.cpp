@@ -1,7 +1,5 @@
 #include "animation/sprite_fade_animation.h"
 
-#include <algorithm>
-
 #include "animation/animation_time.h"
 
 void SpriteFadeAnimation::OnCreated() { Keep(); }
@@ -24,9 +22,9 @@ void SpriteFadeAnimation::OnEnabled() {
 
 void SpriteFadeAnimation::OnUpdate() {
     mTime += animation::RunProgress(animation::FrameStep(*this, unscaledTime), duration);
-    const float t = std::clamp(mTime, 0.0f, 1.0f);
+    const float t = animation::RunFraction(mTime);
     ApplyOpacity(t >= 1 ? endValue : startValue + (endValue - startValue) * t);
-    if (mTime >= 1) SetEnabled(false);
+    if (animation::RunOver(mTime)) SetEnabled(false);
 }
 
 void SpriteFadeAnimation::ApplyOpacity(float opacity) {

@@ -128,12 +128,13 @@ void TransformAnimation::OnUpdate() {
         case PauseBeforeRepeat: wait = delayBeforeRepeat; break;
         case PauseBeforeEnd:
             mTime += dt;
-            if (mTime >= delayBeforeDisable) Finish();
+            if (mTime >= delayBeforeDisable - animation::kRunEndSlack) Finish();
             return;
         default: mState = WaitingToStart; return;
     }
     mTime += dt;
-    if (mTime >= wait) {
+    // Waits are sums of float steps too: the same slack keeps a half-second pause 30 frames long.
+    if (mTime >= wait - animation::kRunEndSlack) {
         mState = Running;
         mTime = 0;
     }
@@ -141,7 +142,7 @@ void TransformAnimation::OnUpdate() {
 
 void TransformAnimation::Run(float dt) {
     mTime += animation::RunProgress(dt, mReversing ? reverseDuration : duration);
-    const float t = std::clamp(mTime, 0.0f, 1.0f);
+    const float t = animation::RunFraction(mTime);
     const Vec3 from = mReversing ? endValue : startValue;
     const Vec3 to = mReversing ? startValue : endValue;
     if (type == Type::Rotation) {
@@ -149,7 +150,7 @@ void TransformAnimation::Run(float dt) {
     } else {
         Apply(t >= 1 ? to : Lerp(from, to, t));
     }
-    if (mTime >= 1) {
+    if (animation::RunOver(mTime)) {
         mTime = 0;
         EndOfRun();
     }

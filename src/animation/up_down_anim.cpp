@@ -1,6 +1,6 @@
 #include "animation/up_down_anim.h"
 
-#include <algorithm>
+#include "animation/animation_time.h"
 
 void UpDownAnim::OnCreated() {
     mGoingUp = false;
@@ -9,7 +9,8 @@ void UpDownAnim::OnCreated() {
 
 void UpDownAnim::OnUpdate() {
     const float now = object()->engine().time().time;
-    const float f = std::clamp((now - mAnimationStartTime) * speed, 0.0f, 1.0f);
+    // The game clock's float rounding would otherwise stretch a leg by a frame now and then.
+    const float f = animation::RunFraction((now - mAnimationStartTime) * speed);
     const engine::Vec3 from = mGoingUp ? down : up;
     const engine::Vec3 to = mGoingUp ? up : down;
     // The leg's end is set exactly, so the turn comes on the frame the leg is over.
