@@ -1,8 +1,10 @@
 #include "util/countdown_timer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -11,10 +13,18 @@ namespace {
 std::string NumberText(float v) {
     if (std::isnan(v)) return "NaN";
     if (std::isinf(v)) return v < 0 ? "-Infinity" : "Infinity";
-    char buf[32];
-    for (int digits = 1; digits <= 9; ++digits) {
+    char buf[64];
+    int digits = 1;
+    for (; digits < 9; ++digits) {
         std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(v));
         if (std::strtof(buf, nullptr) == v) break;
+    }
+    std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(v));
+    // %g turns 10 into 1e+01 at one digit; plain decimals below ten million, as a general format writes them.
+    const double magnitude = std::fabs(static_cast<double>(v));
+    if (std::strchr(buf, 'e') && magnitude >= 1e-5 && magnitude < 1e7) {
+        const int exponent = static_cast<int>(std::floor(std::log10(magnitude)));
+        std::snprintf(buf, sizeof buf, "%.*f", std::max(0, digits - 1 - exponent), static_cast<double>(v));
     }
     return buf;
 }
