@@ -5,11 +5,11 @@
 
 namespace animtest {
 
-inline constexpr float kStep = headless::kStep;
+inline constexpr float kStep = backends::headless::kStep;
 
 struct World {
     engine::Engine engine;
-    headless::HeadlessBackend backend{engine};
+    backends::headless::HeadlessBackend backend{engine};
 
     void Step(int frames = 1) { backend.Step(frames); }
     engine::Object* Make(const char* name = "animated") { return engine.CreateObject(name); }

@@ -63,7 +63,7 @@ TEST_P(Counts, StepToTheTargetAndTickEveryFifthFrame) {
     EXPECT_EQ(r.values.back(), c.to);  // the last step is cut to the target
     EXPECT_FALSE(counter->enabled());
     EXPECT_EQ(r.tickFrames, c.ticks);
-    for (const headless::PlayedSound& s : w.backend.played()) EXPECT_EQ(s.clip, kTick.path);
+    for (const backends::headless::PlayedSound& s : w.backend.played()) EXPECT_EQ(s.clip, kTick.path);
     w.Step(5);
     EXPECT_EQ(counter->currentValue(), c.to);
 }

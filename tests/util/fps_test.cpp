@@ -9,7 +9,7 @@ namespace {
 
 struct Fps : ::testing::Test {
     engine::Engine engine;
-    headless::HeadlessBackend backend{engine};
+    backends::headless::HeadlessBackend backend{engine};
     engine::TextLabel* label = engine.CreateObject("FpsText")->AddComponent<engine::TextLabel>();
     FPS* fps = nullptr;
     void SetUp() override {

@@ -10,7 +10,7 @@ namespace {
 
 struct OrientationPositions : ::testing::Test {
     engine::Engine engine;
-    headless::HeadlessBackend backend{engine};
+    backends::headless::HeadlessBackend backend{engine};
     engine::Object* obj = engine.CreateObject("Panel");
     engine::RectTransform* rt = obj->AddComponent<engine::RectTransform>();
     OrientationPosition* place = nullptr;
