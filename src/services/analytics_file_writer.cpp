@@ -65,6 +65,21 @@ void AnalyticsFileWriter::Entry::Add(std::string_view s) {
     ends[stringCount++] = static_cast<std::uint16_t>(used + n);
 }
 
+void AnalyticsFileWriter::Entry::CopyFrom(const Entry& o) {
+    seq = o.seq;
+    time = o.time;
+    hasTime = o.hasTime;
+    stream = o.stream;
+    truncated = o.truncated;
+    fieldCount = o.fieldCount;
+    paramCount = o.paramCount;
+    hasParams = o.hasParams;
+    std::memcpy(kinds, o.kinds, sizeof kinds);
+    stringCount = o.stringCount;
+    std::memcpy(ends, o.ends, stringCount * sizeof ends[0]);
+    if (stringCount) std::memcpy(text, o.text, ends[stringCount - 1]);
+}
+
 std::string_view AnalyticsFileWriter::Entry::String(std::size_t i) const {
     const std::size_t begin = i ? ends[i - 1] : 0;
     return {text + begin, ends[i] - begin};
@@ -189,7 +204,9 @@ void AnalyticsFileWriter::Run() {
         }
         std::uint64_t failed = 0;
         while (mCount > 0) {
-            entry = mRing[mHead];
+            // One at a time, copying only the used bytes: the lock changes hands between
+            // entries, so a caller on the main thread never waits behind a whole batch.
+            entry.CopyFrom(mRing[mHead]);
             mHead = (mHead + 1) % mRing.size();
             --mCount;
             const std::uint64_t dropped = std::exchange(mDroppedUnreported, 0);

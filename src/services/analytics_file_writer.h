@@ -87,6 +87,7 @@ private:
         char text[TEXT_BYTES];
 
         void Add(std::string_view s);
+        void CopyFrom(const Entry& other);
         std::string_view String(std::size_t i) const;
     };
 
