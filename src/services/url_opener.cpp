@@ -1,0 +1,82 @@
+#include "services/url_opener.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+
+extern char** environ;
+
+namespace services {
+
+bool IsOpenableUrl(std::string_view url) {
+    const auto startsWith = [&](std::string_view scheme) {
+        if (url.size() < scheme.size()) return false;
+        for (std::size_t i = 0; i < scheme.size(); ++i) {
+            char c = url[i];
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            if (c != scheme[i]) return false;
+        }
+        return true;
+    };
+    std::size_t rest;
+    if (startsWith("https://")) {
+        rest = 8;
+    } else if (startsWith("http://")) {
+        rest = 7;
+    } else {
+        return false;
+    }
+    if (rest >= url.size() || url[rest] == '/' || url[rest] == '?' || url[rest] == '#') return false;  // no host
+    for (const char c : url) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u <= 0x20 || u == 0x7f) return false;
+    }
+    return true;
+}
+
+DesktopUrlOpener::~DesktopUrlOpener() { Reap(false); }
+
+bool DesktopUrlOpener::Open(const std::string& url) {
+    Reap(false);
+    if (!IsOpenableUrl(url)) {
+        std::cerr << "url: refused to open an address that is not http or https\n";
+        return false;
+    }
+    std::string program = mProgram;
+    std::string argument = url;
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    pid_t pid = 0;
+    const int rc = ::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
+    if (rc != 0) {
+        std::cerr << "url: could not start " << mProgram << ": " << std::strerror(rc) << "\n";
+        return false;
+    }
+    mChildren.push_back(pid);
+    return true;
+}
+
+void DesktopUrlOpener::WaitForAll() { Reap(true); }
+
+void DesktopUrlOpener::Reap(bool wait) {
+    for (auto it = mChildren.begin(); it != mChildren.end();) {
+        int status = 0;
+        const pid_t r = ::waitpid(*it, &status, wait ? 0 : WNOHANG);
+        if (r == 0 || (r < 0 && errno == EINTR)) {
+            ++it;
+        } else {
+            it = mChildren.erase(it);  // ended, or not ours any more
+        }
+    }
+}
+
+bool RecordingUrlOpener::Open(const std::string& url) {
+    if (!IsOpenableUrl(url)) return false;
+    mOpened.push_back(url);
+    if (mOnOpened) mOnOpened(url);
+    return true;
+}
+
+}  // namespace services

@@ -1,0 +1,235 @@
+// The local analytics services: event files written by one background thread.
+#include "services/local_analytics.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <fstream>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "analytics/analytics.h"
+#include "engine/engine.h"
+#include "engine/object.h"
+#include "fakes/fake_clock.h"
+#include "fakes/temp_dir.h"
+
+namespace {
+
+using json = nlohmann::json;
+using services::AnalyticsFileWriter;
+using Stream = AnalyticsFileWriter::Stream;
+
+std::vector<json> ReadLines(const std::filesystem::path& file) {
+    std::vector<json> lines;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) lines.push_back(json::parse(line));  // throws on bad JSON or UTF-8
+    return lines;
+}
+
+// Keeps the writer thread inside a folder check until released, so the test knows nothing
+// is being drained meanwhile.
+class WriterHold {
+public:
+    explicit WriterHold(AnalyticsFileWriter& writer) {
+        writer.CheckFolder([this](bool) {
+            std::unique_lock<std::mutex> lock(mLock);
+            mHeld = true;
+            mCv.notify_all();
+            mCv.wait(lock, [&] { return mReleased; });
+        });
+        std::unique_lock<std::mutex> lock(mLock);
+        mCv.wait(lock, [&] { return mHeld; });
+    }
+    void Release() {
+        std::lock_guard<std::mutex> lock(mLock);
+        mReleased = true;
+        mCv.notify_all();
+    }
+
+private:
+    std::mutex mLock;
+    std::condition_variable mCv;
+    bool mHeld = false, mReleased = false;
+};
+
+class LocalAnalytics : public ::testing::Test {
+protected:
+    std::filesystem::path folder() const { return services::AnalyticsFolder(dir.path()); }
+    fakes::TempDir dir;
+    fakes::FakeClock clock;
+};
+
+TEST_F(LocalAnalytics, BothServicesWriteOneObjectALineInOrder) {
+    auto s = services::MakeAnalyticsServices(services::AnalyticsMode::On, dir.path(), &clock);
+    const platform::AnalyticsParam level[] = {{"level_name", "Game 10x18"}};
+    const platform::AnalyticsParam rate[] = {{"rate", ""}};
+    s.standard->Send(platform::StandardEvent::LevelStart, "Game 10x18", {});
+    s.general->LogEvent("level_start", level);
+    s.standard->Send(platform::StandardEvent::GameStart, "", {});
+    s.standard->SendCustom("feedback", rate);
+    s.general->SetCurrentScreen("MainScreen", "");
+    s.standard->SendItem(platform::ItemEvent::Spent,
+                         {platform::AcquisitionType::Premium, "shop", 1.5f, "hint", "boost", "Game 10x18", "t7"}, {});
+    s.Flush();
+
+    const auto standard = ReadLines(folder() / "standard.jsonl");
+    const auto general = ReadLines(folder() / "general.jsonl");
+    const json t = clock.NowFileTime();
+    EXPECT_EQ(standard, (std::vector<json>{
+        {{"seq", 0}, {"time", t}, {"event", "level_start"}, {"name", "Game 10x18"}, {"data", json::object()}},
+        {{"seq", 2}, {"time", t}, {"event", "game_start"}, {"data", json::object()}},
+        {{"seq", 3}, {"time", t}, {"event", "custom"}, {"name", "feedback"}, {"data", {{"rate", ""}}}},
+        {{"seq", 5}, {"time", t}, {"event", "item_spent"}, {"acquisition_type", "premium"},
+         {"transaction_context", "shop"}, {"amount", 1.5}, {"item_id", "hint"}, {"item_type", "boost"},
+         {"level", "Game 10x18"}, {"transaction_id", "t7"}, {"data", json::object()}},
+    }));
+    EXPECT_EQ(general, (std::vector<json>{
+        {{"seq", 1}, {"time", t}, {"event", "level_start"}, {"parameters", {{"level_name", "Game 10x18"}}}},
+        {{"seq", 4}, {"time", t}, {"event", "set_current_screen"}, {"screen", "MainScreen"}, {"screen_class", ""}},
+    }));
+    EXPECT_EQ(s.writer->droppedCount(), 0u);
+}
+
+TEST_F(LocalAnalytics, TextIsEscapedAndLongTextCutOnACharacterBoundary) {
+    AnalyticsFileWriter writer({folder(), 16, 1u << 20, 3, nullptr});
+    std::string longText;
+    for (int i = 0; i < 400; ++i) longText += "\xc3\xa9";  // é, two bytes each: 800 bytes
+    const std::string odd = "say \"hi\"\\\n\t\x01 end";
+    const platform::AnalyticsParam params[] = {{"k", odd}};
+    const AnalyticsFileWriter::Field plain[] = {{AnalyticsFileWriter::FieldKind::String, "event", odd}};
+    const AnalyticsFileWriter::Field big[] = {{AnalyticsFileWriter::FieldKind::String, "event", longText}};
+    writer.Append(Stream::Standard, plain, "data", params);
+    writer.Append(Stream::Standard, big, {}, {});
+    writer.Flush();
+    const auto lines = ReadLines(folder() / "standard.jsonl");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]["event"], odd);
+    EXPECT_EQ(lines[0]["data"]["k"], odd);
+    EXPECT_FALSE(lines[0].contains("truncated"));
+    const std::string cut = lines[1]["event"];  // parsing proved it is whole UTF-8
+    EXPECT_LT(cut.size(), longText.size());
+    EXPECT_EQ(longText.compare(0, cut.size(), cut), 0);
+    EXPECT_EQ(lines[1]["truncated"], true);
+}
+
+TEST_F(LocalAnalytics, AFullQueueDropsTheOldestAndCountsThem) {
+    AnalyticsFileWriter writer({folder(), 4, 1u << 20, 3, nullptr});
+    WriterHold hold(writer);
+    for (int i = 0; i < 10; ++i) {
+        const std::string n = std::to_string(i);
+        const AnalyticsFileWriter::Field f[] = {{AnalyticsFileWriter::FieldKind::String, "n", n}};
+        writer.Append(Stream::General, f, {}, {});  // returns at once, though nothing is drained
+    }
+    EXPECT_EQ(writer.droppedCount(), 6u);
+    hold.Release();
+    writer.Flush();
+    const auto lines = ReadLines(folder() / "general.jsonl");
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0], (json{{"event", "entries_dropped"}, {"count", 6}}));
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(lines[i + 1]["n"], std::to_string(6 + i));
+}
+
+TEST_F(LocalAnalytics, FilesAreRotatedNearTheirLimit) {
+    constexpr std::uintmax_t kLimit = 400;
+    {
+        AnalyticsFileWriter writer({folder(), 64, kLimit, 2, nullptr});
+        const std::string pad(40, 'x');
+        for (int i = 0; i < 40; ++i) {
+            const std::string n = std::to_string(i);
+            const AnalyticsFileWriter::Field f[] = {{AnalyticsFileWriter::FieldKind::String, "n", n},
+                                                    {AnalyticsFileWriter::FieldKind::String, "pad", pad}};
+            writer.Append(Stream::Standard, f, {}, {});
+        }
+    }  // the writer's end writes the rest
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder())) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"standard.jsonl", "standard.jsonl.1", "standard.jsonl.2"}));
+    // Oldest file first: the kept lines are the newest ones, consecutive, ending with the last.
+    std::vector<int> kept;
+    for (const char* name : {"standard.jsonl.2", "standard.jsonl.1", "standard.jsonl"}) {
+        EXPECT_LE(std::filesystem::file_size(folder() / name), kLimit) << name;
+        for (const json& line : ReadLines(folder() / name)) kept.push_back(std::stoi(line["n"].get<std::string>()));
+    }
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(kept.back(), 39);
+    for (std::size_t i = 1; i < kept.size(); ++i) EXPECT_EQ(kept[i], kept[i - 1] + 1);
+}
+
+TEST_F(LocalAnalytics, TheCheckAnswersOnTheWriterThread) {
+    struct Case {
+        const char* what;
+        bool makeDataDirAFile;
+        bool available;
+    };
+    for (const Case c : {Case{"writable folder", false, true}, Case{"data folder is a file", true, false}}) {
+        fakes::TempDir base;
+        const std::filesystem::path dataDir = base / "data";
+        if (c.makeDataDirAFile) fakes::WriteFileBytes(dataDir, "not a folder");
+        auto s = services::MakeAnalyticsServices(services::AnalyticsMode::On, dataDir, nullptr);
+        std::mutex m;
+        std::condition_variable cv;
+        bool answered = false, available = !c.available;
+        std::thread::id answeredOn;
+        s.general->CheckDependencies([&](bool ok) {
+            std::lock_guard<std::mutex> lock(m);
+            answered = true;
+            available = ok;
+            answeredOn = std::this_thread::get_id();
+            cv.notify_all();
+        });
+        std::unique_lock<std::mutex> lock(m);
+        cv.wait(lock, [&] { return answered; });
+        EXPECT_EQ(available, c.available) << c.what;
+        EXPECT_NE(answeredOn, std::this_thread::get_id()) << c.what;
+        EXPECT_EQ(std::filesystem::is_directory(dataDir / "analytics"), c.available) << c.what;
+    }
+}
+
+TEST_F(LocalAnalytics, OffMakesBothServicesNoOps) {
+    auto s = services::MakeAnalyticsServices(services::AnalyticsMode::Off, dir.path(), &clock);
+    EXPECT_EQ(s.writer, nullptr);
+    bool answered = false, available = true;
+    s.general->CheckDependencies([&](bool ok) {
+        answered = true;
+        available = ok;
+    });
+    EXPECT_TRUE(answered);
+    EXPECT_FALSE(available);
+    s.standard->SendCustom("feedback", {});
+    s.general->SetCurrentScreen("MainScreen", "");
+    s.Flush();
+    EXPECT_FALSE(std::filesystem::exists(folder()));
+}
+
+// The facade over the real services: a screen before and after the check.
+TEST_F(LocalAnalytics, FacadeReportsReachTheFilesOnceReady) {
+    auto s = services::MakeAnalyticsServices(services::AnalyticsMode::On, dir.path(), nullptr);
+    Analytics::SetServices(s.general.get(), s.standard.get());
+    {
+        engine::Engine e;
+        e.RegisterScene(0, "Menu", [](engine::Engine&) {});
+        e.Start(0);
+        e.CreateObject("GameManager")->AddComponent<Analytics>();
+        Analytics::ScreenVisit("MainScreen");  // most likely before the check; checked below either way
+        const bool readyBefore = Analytics::analyticsReady();
+        s.Flush();  // waits for the check too
+        ASSERT_TRUE(Analytics::analyticsReady());
+        Analytics::ScreenVisit("OptionsScreen");
+        s.Flush();
+        std::vector<json> general = ReadLines(folder() / "general.jsonl");
+        std::vector<json> standard = ReadLines(folder() / "standard.jsonl");
+        ASSERT_EQ(standard.size(), 2u);
+        EXPECT_EQ(standard[1]["name"], "OptionsScreen");
+        ASSERT_EQ(general.size(), readyBefore ? 2u : 1u);
+        EXPECT_EQ(general.back()["screen"], "OptionsScreen");
+    }
+    Analytics::SetServices(nullptr, nullptr);
+}
+
+}  // namespace
