@@ -2,14 +2,6 @@
 
 #include <algorithm>
 
-void DialogManager::RemapRefs(const engine::RefRemapper& remap) {
-    remap(feedbackTemplate);
-    remap(noInternetConnectionTemplate);
-    remap(euUserDialogTemplate);
-    remap(privacyPolicyConsentDialogTemplate);
-    remap(privacyPolicyDialogTemplate);
-}
-
 bool DialogManager::IsListed(const DialogRef& d) const {
     return std::find(mDialogList.begin(), mDialogList.end(), d) != mDialogList.end();
 }

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "engine/systems.h"
@@ -216,7 +219,27 @@ void Engine::UpdateActive(Object* obj, bool parentActive) {
     for (std::size_t i = 0; i < obj->mChildren.size(); ++i) UpdateActive(obj->mChildren[i], obj->mActiveInHierarchy);
 }
 
-Object* Engine::CopyTree(const Object* src, Object* parent, std::vector<std::pair<Handle, Entity*>>& map) {
+// Every Ref the components' copy constructors made, with the template component being copied.
+struct Engine::RefCopies final : detail::RefCopyLog {
+    struct Entry {
+        const RefBase* ref;
+        const Component* from;
+    };
+    std::vector<Entry> entries;
+    const Component* cloning = nullptr;
+    void Note(const RefBase* ref) override { entries.push_back({ref, cloning}); }
+    void Forget(const RefBase* ref) override {
+        // Temporaries of a copy constructor go soon after they came: look from the back.
+        for (std::size_t i = entries.size(); i-- > 0;) {
+            if (entries[i].ref == ref) {
+                entries.erase(entries.begin() + static_cast<long>(i));
+                return;
+            }
+        }
+    }
+};
+
+Object* Engine::CopyTree(const Object* src, Object* parent, std::vector<std::pair<Handle, Entity*>>& map, RefCopies* log) {
     Object* copy = NewObject(src->mName, parent);
     copy->mLocalPosition = src->mLocalPosition;
     copy->mLocalRotation = src->mLocalRotation;
@@ -225,13 +248,14 @@ Object* Engine::CopyTree(const Object* src, Object* parent, std::vector<std::pai
     map.emplace_back(src->handle(), copy);
     for (const auto& c : src->mComponents) {
         if (c->mDestroying) continue;
+        if (log) log->cloning = c.get();
         std::unique_ptr<Component> clone = c->Clone();
         Component* raw = clone.get();
         copy->Attach(std::move(clone));
         map.emplace_back(c->handle(), raw);
     }
     for (const Object* child : src->mChildren)
-        if (!child->mDestroyed) CopyTree(child, copy, map);
+        if (!child->mDestroyed) CopyTree(child, copy, map, log);
     return copy;
 }
 
@@ -253,7 +277,29 @@ void CollectComponents(Object* obj, std::vector<Component*>& out) {
     for (const auto& c : obj->components()) out.push_back(c.get());
     for (Object* child : obj->children()) CollectComponents(child, out);
 }
+
+std::string TypeName(const Component& c) {
+    const char* raw = typeid(c).name();
+    int status = 0;
+    char* readable = abi::__cxa_demangle(raw, nullptr, nullptr, &status);
+    std::string name = status == 0 && readable ? readable : raw;
+    std::free(readable);
+    return name;
+}
 }  // namespace
+
+void Engine::SetFaultHook(FaultHook hook) { mFaultHook = std::move(hook); }
+
+void Engine::Fault(const std::string& message) {
+    Warn(message);
+    if (mFaultHook) {
+        mFaultHook(message);
+        return;
+    }
+#ifndef NDEBUG
+    std::abort();
+#endif
+}
 
 Object* Engine::Instantiate(const Object* tmpl, Object* parent) {
     if (!tmpl || tmpl->mEngine != this || !Resolve(tmpl->handle())) {
@@ -272,7 +318,11 @@ Object* Engine::Instantiate(const Object* tmpl, Object* parent) {
     const bool wasBuilding = mBuilding;
     mBuilding = true;
     // Made at the root and hung under the parent afterwards: the parent may lie in the template's tree.
-    Object* root = CopyTree(tmpl, nullptr, pairs);
+    RefCopies copies;
+    detail::RefCopyLog* const outerLog = detail::gRefCopyLog;
+    detail::gRefCopyLog = &copies;
+    Object* root = CopyTree(tmpl, nullptr, pairs, &copies);
+    detail::gRefCopyLog = outerLog;
     mBuilding = wasBuilding;
     if (parent) {
         mRoots.pop_back();
@@ -288,6 +338,13 @@ Object* Engine::Instantiate(const Object* tmpl, Object* parent) {
     std::vector<Component*> made;
     CollectComponents(root, made);
     for (Component* c : made) c->RemapRefs(remapper);
+    // Whatever still points into the template was left out of a component's ENGINE_REFS.
+    for (const RefCopies::Entry& e : copies.entries) {
+        if (!map.contains(MapRemapper::Key(e.ref->handle))) continue;
+        Fault("Instantiate: a copy of '" + tmpl->mName + "' keeps a reference into the template in " +
+              (e.from ? TypeName(*e.from) + " on '" + e.from->object()->mName + "'" : std::string("a component")) +
+              "; list the field in ENGINE_REFS");
+    }
 
     if (!mBuilding) UpdateActive(root, parent ? parent->mActiveInHierarchy : true);
     return root;

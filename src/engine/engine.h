@@ -109,6 +109,11 @@ public:
 
     // Reports a misuse on stderr in one line; never throws.
     static void Warn(const std::string& message);
+    // A bug in the game's own code (a copy left pointing into its template): warned, then handed to
+    // the hook; without a hook it is fatal in debug builds. Tests set a hook to see it.
+    using FaultHook = std::function<void(const std::string&)>;
+    void SetFaultHook(FaultHook hook);
+    void Fault(const std::string& message);
 
     // Called by Object.
     void OnComponentAttached(Component* c);
@@ -151,7 +156,8 @@ private:
     Handle AllocSlot(Entity* e);
     void FreeSlot(Handle h);
     Object* NewObject(std::string name, Object* parent);
-    Object* CopyTree(const Object* src, Object* parent, std::vector<std::pair<Handle, Entity*>>& map);
+    struct RefCopies;
+    Object* CopyTree(const Object* src, Object* parent, std::vector<std::pair<Handle, Entity*>>& map, RefCopies* log);
     void DestroyNow(Object* obj);
     void UpdateActive(Object* obj, bool parentActive);
     void Refresh(Component* c);
@@ -202,6 +208,7 @@ private:
     platform::IAudioOutput* mAudio = nullptr;
     platform::ITextRasterizer* mText = nullptr;
     std::string mAssetsRoot;
+    FaultHook mFaultHook;
 };
 
 // Static helpers over the current engine, as game code reads them.

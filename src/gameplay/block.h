@@ -31,7 +31,7 @@ public:
     static engine::Vec3 PartLocalPosition(int type, int part);
     static Grid ShapeGrid(int type, int* width, int* height);
 
-    void RemapRefs(const engine::RefRemapper& remap) override { remap.All(parts); }
+    ENGINE_REFS(parts)
 
 private:
     int mWidth = 0;
