@@ -13,7 +13,7 @@ namespace engine {
 class Object;
 
 // Kinds the engine keeps separate lists of, so drawing never searches.
-enum class ComponentKind : std::uint8_t { Generic, SpriteRenderer, Camera, Canvas, Count };
+enum class ComponentKind : std::uint8_t { Generic, SpriteRenderer, ParticleEffect, Camera, Canvas, Count };
 
 // Every component class says ENGINE_COMPONENT(ClassName) so that Instantiate can copy it.
 #define ENGINE_COMPONENT(T) \
@@ -75,6 +75,7 @@ protected:
 private:
     friend class Engine;
     friend class Object;
+    friend class Scheduler;
     Object* mObject = nullptr;
     bool mEnabled = true;
     ComponentKind mKind = ComponentKind::Generic;

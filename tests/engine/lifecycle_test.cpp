@@ -201,10 +201,10 @@ TEST(DestroyTest, DelayCountsGameTime) {
     EXPECT_TRUE(ref);
 
     Step(engine, 5);
-    engine.time().timeScale = 0;
+    engine.SetTimeScale(0);
     Step(engine, 200);
     EXPECT_TRUE(ref) << "a stopped clock holds the destruction";
-    engine.time().timeScale = 1;
+    engine.SetTimeScale(1);
     for (int i = 0; i < 60; ++i) {
         Step(engine);
         ASSERT_EQ(static_cast<bool>(ref), engine.time().time < kDelay) << "at " << engine.time().time;
