@@ -12,11 +12,6 @@ void Component::SetEnabled(bool on) {
     if (mObject) mObject->engine().Refresh(this);
 }
 
-bool Component::isActiveAndEnabled() const {
-    // OnEnabled has run and OnDisabled not yet: the flags say it without touching the object.
-    return mEnabledCalled && !mDestroying;
-}
-
 RoutineId Component::StartRoutine(Routine routine) {
     if (!mObject) {
         Engine::Warn("StartRoutine: the component is destroyed; the routine was not started");

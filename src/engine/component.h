@@ -38,8 +38,9 @@ public:
     Object* object() const { return mObject; }
     bool enabled() const { return mEnabled; }
     void SetEnabled(bool on);
-    // Enabled, on an active object, and not being destroyed.
-    bool isActiveAndEnabled() const;
+    // Enabled, on an active object, and not being destroyed: OnEnabled has run and OnDisabled not
+    // yet, so the flags say it without touching the object.
+    bool isActiveAndEnabled() const { return mEnabledCalled && !mDestroying; }
 
     // Entry points; all optional.
     virtual void OnCreated() {}

@@ -1,6 +1,7 @@
 #include "engine/world_renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "engine/camera.h"
@@ -68,7 +69,7 @@ void WorldRenderer::Build(const Engine& engine, DrawList& out) {
         bool inOrder = true;
         int lastOrder = std::numeric_limits<int>::min();
         std::uint64_t lastSerial = 0;
-        for (const Item& item : mItems) {
+        for (Item& item : mItems) {
             const int order = SortingOrderOf(item.component, item.particles);
             if (!sorted && (order < lastOrder || (order == lastOrder && item.serial < lastSerial))) {
                 inOrder = false;  // a sorting order changed since the last sort
@@ -80,16 +81,28 @@ void WorldRenderer::Build(const Engine& engine, DrawList& out) {
             if (!item.particles) {
                 const auto* r = static_cast<const SpriteRenderer*>(item.component);
                 if (!r->sprite || r->color.a <= 0 || !r->isActiveAndEnabled()) continue;
-                const Vec2 size = r->WorldSize() * ppu;
+                const Sprite* sprite = r->sprite;
+                if (item.sprite != sprite || item.width != sprite->width || item.height != sprite->height ||
+                    item.pixelsPerUnit != sprite->pixelsPerUnit) {
+                    item.sprite = sprite;
+                    item.width = sprite->width;
+                    item.height = sprite->height;
+                    item.pixelsPerUnit = sprite->pixelsPerUnit;
+                    const bool sized = sprite->pixelsPerUnit > 0;
+                    item.unitWidth = sized ? static_cast<float>(sprite->width) / sprite->pixelsPerUnit : 0;
+                    item.unitHeight = sized ? static_cast<float>(sprite->height) / sprite->pixelsPerUnit : 0;
+                }
+                // As SpriteRenderer::WorldSize, in the same order of operations.
+                const Vec3 scale = obj.lossyScale();
+                const Vec2 size = Vec2{item.unitWidth * std::fabs(scale.x), item.unitHeight * std::fabs(scale.y)} * ppu;
                 const Vec2 centre = toScreen(obj.position());
-                DrawCommand cmd;
+                DrawCommand& cmd = out.commands.emplace_back();
                 cmd.kind = DrawKind::Sprite;
                 cmd.rect = {centre.x - size.x * 0.5f, centre.y - size.y * 0.5f, size.x, size.y};
                 cmd.color = r->color;
                 cmd.rotation = r->WorldAngle() - cameraAngle;
                 cmd.texture = &r->sprite->texture;
                 cmd.objectId = obj.handle().index;
-                out.commands.push_back(cmd);
                 continue;
             }
             const auto* p = static_cast<const ParticleEffect*>(item.component);

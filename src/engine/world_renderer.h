@@ -8,6 +8,7 @@ namespace engine {
 class Component;
 class Engine;
 struct DrawList;
+struct Sprite;
 
 class WorldRenderer {
 public:
@@ -21,6 +22,12 @@ private:
         const Component* component;
         std::uint64_t serial;
         bool particles;
+        // A sprite's size in world units at scale 1, kept while the picture stays the same: two
+        // divisions per sprite were a good part of the frame.
+        const Sprite* sprite = nullptr;
+        int width = 0, height = 0;
+        float pixelsPerUnit = 0;
+        float unitWidth = 0, unitHeight = 0;
     };
     void Collect(const Engine& engine);
     void Sort();
