@@ -1,9 +1,10 @@
 // Instantiate: a deep copy of a template's tree whose references into the template point into the copy.
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cxxabi.h>
 #include <string>
 #include <typeinfo>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -52,17 +53,27 @@ Object* Engine::CopyTree(const Object* src, Object* parent, std::vector<std::pai
 }
 
 namespace {
+// From template handles to the copy's entities, sorted by handle: no hashing, and nothing allocated
+// beyond the one vector.
+using HandleMap = std::vector<std::pair<std::uint64_t, Entity*>>;
+
+std::uint64_t HandleKey(Handle h) { return (std::uint64_t{h.index} << 32) | h.generation; }
+
+Entity* Find(const HandleMap& map, Handle h) {
+    const std::uint64_t key = HandleKey(h);
+    auto it = std::lower_bound(map.begin(), map.end(), key, [](const auto& entry, std::uint64_t k) { return entry.first < k; });
+    return it != map.end() && it->first == key ? it->second : nullptr;
+}
+
 class MapRemapper final : public RefRemapper {
 public:
-    explicit MapRemapper(const std::unordered_map<std::uint64_t, Entity*>& m) : mMap(m) {}
+    explicit MapRemapper(const HandleMap& m) : mMap(m) {}
     void Remap(RefBase& ref) const override {
-        auto it = mMap.find(Key(ref.handle));
-        if (it != mMap.end()) ref.handle = it->second->handle();
+        if (Entity* to = Find(mMap, ref.handle)) ref.handle = to->handle();
     }
-    static std::uint64_t Key(Handle h) { return (std::uint64_t{h.index} << 32) | h.generation; }
 
 private:
-    const std::unordered_map<std::uint64_t, Entity*>& mMap;
+    const HandleMap& mMap;
 };
 
 void CollectComponents(Object* obj, std::vector<Component*>& out) {
@@ -94,10 +105,12 @@ Object* Engine::Instantiate(const Object* tmpl, Object* parent) {
         parent = nullptr;
     }
     std::vector<std::pair<Handle, Entity*>> pairs;
+    pairs.reserve(32);
     const bool wasBuilding = mBuilding;
     mBuilding = true;
     // Made at the root and hung under the parent afterwards: the parent may lie in the template's tree.
     RefCopies copies;
+    copies.entries.reserve(32);
     detail::RefCopyLog* const outerLog = detail::gRefCopyLog;
     detail::gRefCopyLog = &copies;
     Object* root = CopyTree(tmpl, nullptr, pairs, &copies);
@@ -110,20 +123,24 @@ Object* Engine::Instantiate(const Object* tmpl, Object* parent) {
     }
     root->mActiveSelf = true;
 
-    std::unordered_map<std::uint64_t, Entity*> map;
+    HandleMap map;
     map.reserve(pairs.size());
-    for (auto& [from, to] : pairs) map.emplace(MapRemapper::Key(from), to);
+    for (auto& [from, to] : pairs) map.emplace_back(HandleKey(from), to);
+    std::sort(map.begin(), map.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     const MapRemapper remapper(map);
     std::vector<Component*> made;
     CollectComponents(root, made);
     for (Component* c : made) c->RemapRefs(remapper);
-    // Whatever still points into the template was left out of a component's ENGINE_REFS.
+    // Whatever still points into the template was left out of a component's ENGINE_REFS. The messages
+    // are made first: a fault hook may do anything, even copy again.
+    std::vector<std::string> faults;
     for (const RefCopies::Entry& e : copies.entries) {
-        if (!map.contains(MapRemapper::Key(e.ref->handle))) continue;
-        Fault("Instantiate: a copy of '" + tmpl->mName + "' keeps a reference into the template in " +
-              (e.from ? TypeName(*e.from) + " on '" + e.from->object()->mName + "'" : std::string("a component")) +
-              "; list the field in ENGINE_REFS");
+        if (!Find(map, e.ref->handle)) continue;
+        faults.push_back("Instantiate: a copy of '" + tmpl->mName + "' keeps a reference into the template in " +
+                         (e.from ? TypeName(*e.from) + " on '" + e.from->object()->mName + "'" : std::string("a component")) +
+                         "; list the field in ENGINE_REFS");
     }
+    for (const std::string& f : faults) Fault(f);
 
     if (!mBuilding) UpdateActive(root, parent ? parent->mActiveInHierarchy : true);
     return root;
