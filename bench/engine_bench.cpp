@@ -170,13 +170,7 @@ class Joint : public engine::Component {
 public:
     Ref<Object> up, down, left, right;
     Ref<Joint> root;
-    void RemapRefs(const engine::RefRemapper& remap) override {
-        remap(up);
-        remap(down);
-        remap(left);
-        remap(right);
-        remap(root);
-    }
+    ENGINE_REFS(up, down, left, right, root)
 };
 
 void InstantiateFive(benchmark::State& state) {

@@ -49,8 +49,9 @@ allowed != "?" && /^[ \t]*#[ \t]*include[ \t]*[<"]/ {
   kind = substr(line, 1, 1)
   path = substr(line, 2); sub(/[">].*$/, "", path)
   if (kind == "<") {
-    # The standard headers have no extension and no folder (but the coroutine fallback).
-    if (stdOnly(layer) && (path ~ /\./ || (path ~ /\// && path !~ /^experimental\//))) {
+    # The standard headers have no extension and no folder (but the coroutine fallback);
+    # <cxxabi.h> (type names in engine warnings) ships with both libstdc++ and libc++.
+    if (stdOnly(layer) && path != "cxxabi.h" && (path ~ /\./ || (path ~ /\// && path !~ /^experimental\//))) {
       print rel ":" FNR ": " layer " may include only standard headers, not <" path ">"; status = 1
     }
     next

@@ -10,7 +10,7 @@ public:
     void OnUpdate() override {
         if (engine::ParticleEffect* p = mParticleSys.get(); p && !p->isPlaying()) object()->SetActive(false);
     }
-    void RemapRefs(const engine::RefRemapper& remap) override { remap(mParticleSys); }
+    ENGINE_REFS(mParticleSys)
 
 private:
     engine::Ref<engine::ParticleEffect> mParticleSys;

@@ -13,7 +13,7 @@ public:
 
     void OnCreated() override;
     void OnUpdate() override;
-    void RemapRefs(const engine::RefRemapper& remap) override { remap(mText); }
+    ENGINE_REFS(mText)
 
 private:
     float mStartValue = 0;

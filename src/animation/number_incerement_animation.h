@@ -19,10 +19,7 @@ public:
 
     void OnCreated() override;
     void OnUpdate() override;
-    void RemapRefs(const engine::RefRemapper& remap) override {
-        remap(mText);
-        remap(mAudioSource);
-    }
+    ENGINE_REFS(mText, mAudioSource)
 
 private:
     void Show();

@@ -17,7 +17,7 @@ public:
     void OnCreated() override;
     void OnEnabled() override;
     void OnUpdate() override;
-    void RemapRefs(const engine::RefRemapper& remap) override { remap(mSpriteRenderer); }
+    ENGINE_REFS(mSpriteRenderer)
 
 private:
     void Keep();

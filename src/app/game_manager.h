@@ -77,7 +77,7 @@ public:
 
     void OnCreated() override;
     void OnDestroyed() override;
-    void RemapRefs(const engine::RefRemapper& remap) override { remap(audioSource); }
+    ENGINE_REFS(audioSource)
 
     void SavePrefs();
     void LoadScene(int index);

@@ -13,7 +13,7 @@ public:
 
     void OnEnabled() override { Apply(); }
     void OnUpdate() override { Apply(); }
-    void RemapRefs(const engine::RefRemapper& remap) override { remap(score); }
+    ENGINE_REFS(score)
 
 private:
     void Apply() {

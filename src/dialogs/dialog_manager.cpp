@@ -4,14 +4,6 @@
 
 #include "engine/canvas.h"
 
-void DialogManager::RemapRefs(const engine::RefRemapper& remap) {
-    remap(feedbackTemplate);
-    remap(noInternetConnectionTemplate);
-    remap(euUserDialogTemplate);
-    remap(privacyPolicyConsentDialogTemplate);
-    remap(privacyPolicyDialogTemplate);
-}
-
 bool DialogManager::IsListed(const DialogRef& d) const {
     return std::find(mDialogList.begin(), mDialogList.end(), d) != mDialogList.end();
 }

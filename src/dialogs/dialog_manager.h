@@ -27,7 +27,8 @@ public:
     std::size_t openDialogCount() const { return mDialogList.size(); }
     std::size_t stackDepth() const { return mDialogStack.size(); }
 
-    void RemapRefs(const engine::RefRemapper& remap) override;
+    ENGINE_REFS(feedbackTemplate, noInternetConnectionTemplate, euUserDialogTemplate, privacyPolicyConsentDialogTemplate,
+                privacyPolicyDialogTemplate)
 
 private:
     using DialogRef = engine::Ref<DialogWindow>;

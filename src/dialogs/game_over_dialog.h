@@ -11,8 +11,5 @@ public:
     // Plays the same board again.
     void Restart();
 
-    void RemapRefs(const engine::RefRemapper& remap) override {
-        remap(scoreText);
-        remap(highscoreText);
-    }
+    ENGINE_REFS(scoreText, highscoreText)
 };

@@ -39,9 +39,4 @@ void Button::ApplyTint() {
         image->tint = mPressed ? pressedColor : normalColor;
 }
 
-void Button::RemapRefs(const RefRemapper& remap) {
-    remap(targetGraphic);
-    onClick.Remap(remap);
-}
-
 }  // namespace engine

@@ -30,7 +30,7 @@ public:
     void OnEnabled() override;
     void OnDisabled() override;
     void OnUpdate() override;
-    void RemapRefs(const RefRemapper& remap) override;
+    ENGINE_REFS(targetGraphic, onClick)
 
 private:
     void ApplyTint();

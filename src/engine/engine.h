@@ -29,6 +29,14 @@ struct TimeState {
 
 using SceneBuilder = std::function<void(Engine&)>;
 
+// The engine's parts, each in its own file pair; only the engine holds them.
+class Scheduler;
+class SceneRegistry;
+class WorldRenderer;
+class UiSystem;
+class UiPointers;
+Object* UiRaycast(Engine& engine, Vec2 screenPoint);
+
 class Engine {
 public:
     Engine();
@@ -93,77 +101,69 @@ public:
     void RequestQuit() { mQuitRequested = true; }
     bool quitRequested() const { return mQuitRequested || mInput.quitRequested(); }
 
-    TimeState& time() { return mTime; }
+    // The clock advances only with frames; its scale and the target rate are the settable parts.
     const TimeState& time() const { return mTime; }
+    void SetTimeScale(float scale) { mTime.timeScale = scale; }
+    void SetTargetFrameRate(int fps) { mTime.targetFrameRate = fps; }
     const InputState& input() const { return mInput; }
     void SetLiteralKeyReleases(bool literal) { mInput.SetLiteralReleases(literal); }
     const DrawList& drawList() const { return mDrawList; }
     DrawList& drawList() { return mDrawList; }
-    // Components awaiting their first update, routines and delayed calls are engine business.
-    RoutineId StartRoutine(Component* owner, Routine routine);
-    void StopRoutine(RoutineId id);
-    void StopRoutinesOf(const Component* owner);
-    void Invoke(Component* owner, std::function<void()> fn, float seconds);
-    void CancelInvokesOf(const Component* owner);
     std::size_t runningRoutineCount() const;
 
     // Reports a misuse on stderr in one line; never throws.
     static void Warn(const std::string& message);
+    // A bug in the game's own code (a copy left pointing into its template): warned, then handed to
+    // the hook; without a hook it is fatal in debug builds. Tests set a hook to see it.
+    using FaultHook = std::function<void(const std::string&)>;
+    void SetFaultHook(FaultHook hook);
+    void Fault(const std::string& message);
 
-    // Called by Object.
-    void OnComponentAttached(Component* c);
-    void OnActiveChanged(Object* obj);
+    // Bumped whenever a component of this kind comes or goes, so a system can keep what it built from the list.
+    std::uint64_t kindVersion(ComponentKind k) const { return mKindVersion[static_cast<std::size_t>(k)]; }
 
 private:
+    // Objects and components tell the engine of their changes; the scheduler asks about owners; the
+    // systems keep their state in the engine. Nothing else reaches these.
     friend class Object;
     friend class Component;
+    friend class Scheduler;
+    friend Object* UiRaycast(Engine& engine, Vec2 screenPoint);
     struct Slot {
         Entity* entity = nullptr;
         std::uint32_t generation = 1;
-    };
-    struct RoutineEntry {
-        Routine::Handle handle;
-        Component* owner = nullptr;
-        Handle ownerHandle;
-        unsigned id = 0;
-        bool dead = false;
-        bool running = false;
-        std::uint64_t resumeFrame = 0;  // first frame whose routine step may resume it
-    };
-    struct InvokeEntry {
-        Component* owner = nullptr;
-        Handle ownerHandle;
-        float at = 0;
-        std::function<void()> fn;
-        std::uint64_t firstFrame = 0;  // never in the frame that asked for it
-        bool dead = false;
     };
     struct DelayedDestroy {
         Handle object;
         float at = 0;
     };
-    struct SceneEntry {
-        int index = -1;
-        std::string name;
-        SceneBuilder builder;
-    };
+
+    // Called by Object.
+    void OnComponentAttached(Component* c);
+    void OnActiveChanged(Object* obj);
+    // Called by Component: routines and delayed calls owned by a component.
+    RoutineId StartRoutine(Component* owner, Routine routine);
+    void StopRoutine(RoutineId id);
+    void StopRoutinesOf(const Component* owner);
+    void Invoke(Component* owner, std::function<void()> fn, float seconds);
+    void CancelInvokesOf(const Component* owner);
 
     Handle AllocSlot(Entity* e);
     void FreeSlot(Handle h);
     Object* NewObject(std::string name, Object* parent);
-    Object* CopyTree(const Object* src, Object* parent, std::vector<std::pair<Handle, Entity*>>& map);
+    struct RefCopies;
+    Object* CopyTree(const Object* src, Object* parent, std::vector<std::pair<Handle, Entity*>>& map, RefCopies* log);
     void DestroyNow(Object* obj);
     void UpdateActive(Object* obj, bool parentActive);
     void Refresh(Component* c);
     void MarkDestroyed(Object* obj);
     void EndOfFrame();
     void FreeObject(Object* obj);
+    // The first frame whose routine step may run something asked for now: never the asking frame.
     std::uint64_t NextStepFrame() const { return mInFrame ? mTime.frameCount + 1 : mTime.frameCount; }
     void DoLoadScene(int index);
     void RunStartsAndUpdates();
-    void RunRoutines();
-    void ResumeRoutine(RoutineEntry& e);
-    void KillRoutinesOfObjectTree(const Object* obj);
+    void BuildDrawList();
 
     std::vector<Slot> mSlots;
     std::vector<std::uint32_t> mFreeSlots;
@@ -180,12 +180,14 @@ private:
     std::vector<Object*> mDestroyQueue;
     std::vector<Component*> mComponentDestroyQueue;
     std::vector<DelayedDestroy> mDelayedDestroys;
-    std::vector<RoutineEntry> mRoutines;
-    std::vector<InvokeEntry> mInvokes;
-    std::vector<SceneEntry> mScenes;
+    std::uint64_t mKindVersion[static_cast<std::size_t>(ComponentKind::Count)] = {};
+    std::unique_ptr<Scheduler> mScheduler;
+    std::unique_ptr<SceneRegistry> mScenes;
+    std::unique_ptr<WorldRenderer> mWorldRenderer;
+    std::unique_ptr<UiSystem> mUi;
+    std::unique_ptr<UiPointers> mPointers;
     std::size_t mLiveObjects = 0;
     std::uint32_t mNextOrder = 1;
-    unsigned mNextRoutineId = 1;
     int mActiveScene = -1;
     int mPendingScene = -1;
     bool mInFrame = false;
@@ -202,6 +204,7 @@ private:
     platform::IAudioOutput* mAudio = nullptr;
     platform::ITextRasterizer* mText = nullptr;
     std::string mAssetsRoot;
+    FaultHook mFaultHook;
 };
 
 // Static helpers over the current engine, as game code reads them.
@@ -215,10 +218,10 @@ inline float unscaledDeltaTime() { return Engine::Current()->time().unscaledDelt
 inline float time() { return Engine::Current()->time().time; }
 inline float unscaledTime() { return Engine::Current()->time().unscaledTime; }
 inline float timeScale() { return Engine::Current()->time().timeScale; }
-inline void SetTimeScale(float s) { Engine::Current()->time().timeScale = s; }
+inline void SetTimeScale(float s) { Engine::Current()->SetTimeScale(s); }
 inline std::uint64_t frameCount() { return Engine::Current()->time().frameCount; }
 inline int targetFrameRate() { return Engine::Current()->time().targetFrameRate; }
-inline void SetTargetFrameRate(int fps) { Engine::Current()->time().targetFrameRate = fps; }
+inline void SetTargetFrameRate(int fps) { Engine::Current()->SetTargetFrameRate(fps); }
 }  // namespace Time
 
 namespace Input {

@@ -1,9 +1,9 @@
 #pragma once
 // Multicast events: handlers are member functions bound to an object.
-#include <cstring>
 #include <type_traits>
 #include <vector>
 
+#include "engine/bound_call.h"
 #include "engine/handle.h"
 #include "engine/ref.h"
 
@@ -17,25 +17,16 @@ public:
         Sub s;
         s.target = target;
         if constexpr (std::is_base_of_v<Entity, T>) s.owner = static_cast<Entity*>(target)->handle();
-        static_assert(sizeof(fn) <= sizeof(s.key), "member function pointer too large");
-        std::memcpy(s.key, &fn, sizeof(fn));
-        s.keySize = sizeof(fn);
-        s.thunk = [](void* obj, const unsigned char* key, Args... args) {
-            void (T::*f)(Args...);
-            std::memcpy(&f, key, sizeof(f));
-            (static_cast<T*>(obj)->*f)(args...);
-        };
+        s.call = BoundCall<void, Args...>::Of(fn);
         mSubs.push_back(s);
     }
 
     // Removes the most recent subscription of this handler on this object.
     template <class T>
     void Unsubscribe(T* target, void (T::*fn)(Args...)) {
-        unsigned char key[sizeof(Sub::key)] = {};
-        std::memcpy(key, &fn, sizeof(fn));
         for (std::size_t i = mSubs.size(); i-- > 0;) {
             Sub& s = mSubs[i];
-            if (!s.removed && s.target == target && s.keySize == sizeof(fn) && std::memcmp(s.key, key, sizeof(fn)) == 0) {
+            if (!s.removed && s.target == target && s.call.Is(fn)) {
                 if (mRaising > 0) {
                     s.removed = true;  // compacted once the raise is over
                     mDirty = true;
@@ -48,14 +39,19 @@ public:
     }
 
     // Handlers added while raising wait for the next raise; handlers removed are not called.
+    // A subscriber whose object is gone is dropped, so a long-lived event does not fill up.
     void Raise(Args... args) {
         ++mRaising;
         const std::size_t n = mSubs.size();
         for (std::size_t i = 0; i < n; ++i) {
             Sub s = mSubs[i];  // the vector may grow under us
             if (s.removed) continue;
-            if (s.owner && !ResolveHandle(s.owner)) continue;  // bound object is gone
-            s.thunk(s.target, s.key, args...);
+            if (s.owner && !ResolveHandle(s.owner)) {
+                mSubs[i].removed = true;
+                mDirty = true;
+                continue;
+            }
+            s.call(s.target, args...);
         }
         if (--mRaising == 0 && mDirty) {
             std::erase_if(mSubs, [](const Sub& s) { return s.removed; });
@@ -81,9 +77,7 @@ private:
     struct Sub {
         void* target = nullptr;
         Handle owner;
-        unsigned char key[16] = {};
-        std::size_t keySize = 0;
-        void (*thunk)(void*, const unsigned char*, Args...) = nullptr;
+        BoundCall<void, Args...> call;
         bool removed = false;
     };
     std::vector<Sub> mSubs;

@@ -20,15 +20,9 @@ Vec3 Object::InverseTransformPoint(Vec3 world) const {
     return {div(unrotated.x, mLocalScale.x), div(unrotated.y, mLocalScale.y), div(unrotated.z, mLocalScale.z)};
 }
 
-Vec3 Object::position() const { return mParent ? mParent->TransformPoint(mLocalPosition) : mLocalPosition; }
-
 void Object::SetPosition(Vec3 world) { mLocalPosition = mParent ? mParent->InverseTransformPoint(world) : world; }
 
-Quat Object::rotation() const { return mParent ? mParent->rotation() * mLocalRotation : mLocalRotation; }
-
 void Object::SetRotation(Quat q) { mLocalRotation = mParent ? mParent->rotation().Inverse() * q : q; }
-
-Vec3 Object::lossyScale() const { return mParent ? Scale(mParent->lossyScale(), mLocalScale) : mLocalScale; }
 
 void Object::SetParent(Object* newParent, bool worldPositionStays) {
     if (newParent == mParent || mDestroyed) return;

@@ -30,15 +30,16 @@ public:
     void SetLocalRotation(Quat q) { mLocalRotation = q; }
     Vec3 localScale() const { return mLocalScale; }
     void SetLocalScale(Vec3 s) { mLocalScale = s; }
-    Vec3 position() const;
+    // Roots answer from their own fields without a call: drawing asks this of every sprite.
+    Vec3 position() const { return mParent ? mParent->TransformPoint(mLocalPosition) : mLocalPosition; }
     void SetPosition(Vec3 worldPosition);
-    Quat rotation() const;
+    Quat rotation() const { return mParent ? mParent->rotation() * mLocalRotation : mLocalRotation; }
     void SetRotation(Quat worldRotation);
     Vec3 eulerAngles() const { return rotation().ToEuler(); }
     void SetEulerAngles(Vec3 degrees) { SetRotation(Quat::Euler(degrees)); }
     Vec3 localEulerAngles() const { return mLocalRotation.ToEuler(); }
     void SetLocalEulerAngles(Vec3 degrees) { mLocalRotation = Quat::Euler(degrees); }
-    Vec3 lossyScale() const;
+    Vec3 lossyScale() const { return mParent ? Scale(mParent->lossyScale(), mLocalScale) : mLocalScale; }
     Vec3 TransformPoint(Vec3 local) const;
     Vec3 InverseTransformPoint(Vec3 world) const;
     void Translate(Vec3 delta) { mLocalPosition = mLocalPosition + delta; }

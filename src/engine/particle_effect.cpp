@@ -7,16 +7,7 @@
 #include "engine/object.h"
 
 namespace engine {
-namespace {
-
-std::vector<ParticleEffect*>& Registry() {
-    static std::vector<ParticleEffect*> all;
-    return all;
-}
-
-}  // namespace
-
-ParticleEffect::ParticleEffect() { Registry().push_back(this); }
+ParticleEffect::ParticleEffect() : Component(ComponentKind::ParticleEffect) {}
 
 // Only the settings are copied: a copy starts idle and plays when it is enabled.
 ParticleEffect::ParticleEffect(const ParticleEffect& other)
@@ -31,16 +22,7 @@ ParticleEffect::ParticleEffect(const ParticleEffect& other)
       sprite(other.sprite),
       sortingOrder(other.sortingOrder),
       playOnEnable(other.playOnEnable),
-      loop(other.loop) {
-    Registry().push_back(this);
-}
-
-ParticleEffect::~ParticleEffect() {
-    auto& all = Registry();
-    all.erase(std::remove(all.begin(), all.end(), this), all.end());
-}
-
-const std::vector<ParticleEffect*>& ParticleEffect::All() { return Registry(); }
+      loop(other.loop) {}
 
 void ParticleEffect::OnEnabled() {
     if (playOnEnable) Play();

@@ -1,7 +1,6 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include <vector>
 
 #include "engine/component.h"
 #include "engine/math.h"
@@ -29,7 +28,6 @@ public:
 
     ParticleEffect();
     ParticleEffect(const ParticleEffect& other);
-    ~ParticleEffect() override;
 
     float duration = 1;       // seconds; every particle is gone by then
     int burstCount = 20;      // up to kMaxParticles
@@ -60,9 +58,6 @@ public:
 
     void OnEnabled() override;
     void OnUpdate() override;
-
-    // Every effect that exists, in no particular order; the draw list filters by engine.
-    static const std::vector<ParticleEffect*>& All();
 
 private:
     void Burst();

@@ -23,7 +23,7 @@ public:
     float verticalNormalizedPosition() const;
     void SetVerticalNormalizedPosition(float value);
 
-    void RemapRefs(const RefRemapper& remap) override { remap(content); }
+    ENGINE_REFS(content)
 
 private:
     // Moves the content by a distance on the canvas.

@@ -45,7 +45,7 @@ public:
     static float TemplateHeight(int type);
     static Grid ShapeGrid(int type, int* width, int* height);
 
-    void RemapRefs(const engine::RefRemapper& remap) override { remap.All(parts); }
+    ENGINE_REFS(parts)
 
 private:
     int mWidth = 0;

@@ -44,18 +44,6 @@ int BasePoints(int removed) {
 }
 }  // namespace
 
-void GameController::RemapRefs(const engine::RefRemapper& remap) {
-    remap(mainCamera);
-    remap.All(blocks);
-    remap(scoreText);
-    remap(gameOverDialog);
-    remap(blockOutlineParent);
-    remap.All(blockOutline);
-    remap(testBlock);
-    remap(arrowsUI);
-    remap(quitToMainMenuDialog);
-}
-
 Object* GameController::board(int row, int col) const {
     if (row < 0 || row >= rows || col < 0 || col >= cols || mBoard.empty()) return nullptr;
     return mBoard[static_cast<std::size_t>(row * cols + col)].get();

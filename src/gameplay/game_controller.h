@@ -40,7 +40,8 @@ public:
     void OnUpdate() override;
     void OnEnabled() override;
     void OnDisabled() override;
-    void RemapRefs(const engine::RefRemapper& remap) override;
+    ENGINE_REFS(mainCamera, blocks, scoreText, gameOverDialog, blockOutlineParent, blockOutline, testBlock, arrowsUI,
+                quitToMainMenuDialog)
 
     void BackButtonClick();
 

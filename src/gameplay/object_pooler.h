@@ -17,10 +17,7 @@ public:
     // The first free copy; a new one when all are busy and the pool may grow; else none.
     engine::Object* GetPooledObject();
 
-    void RemapRefs(const engine::RefRemapper& remap) override {
-        remap(pooledObject);
-        remap.All(pooledObjects);
-    }
+    ENGINE_REFS(pooledObject, pooledObjects)
 
 private:
     engine::Object* MakeCopy();

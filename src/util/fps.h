@@ -12,5 +12,5 @@ public:
 
     void OnUpdate() override;
     void SetFPS();
-    void RemapRefs(const engine::RefRemapper& remap) override { remap(fpsText); }
+    ENGINE_REFS(fpsText)
 };

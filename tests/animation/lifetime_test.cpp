@@ -65,9 +65,9 @@ TYPED_TEST(Timers, TimeCountedBeforeAnOutsideSwitchOffCarriesOver) {
 
 TYPED_TEST(Timers, StandsStillAtTimeScaleZero) {
     SetTime(*this->timer, 0.25f);
-    this->w.engine.time().timeScale = 0;
+    this->w.engine.SetTimeScale(0);
     EXPECT_EQ(this->FramesToOff(120), -1);
-    this->w.engine.time().timeScale = 1;
+    this->w.engine.SetTimeScale(1);
     EXPECT_EQ(this->FramesToOff(), FramesFor(0.25f));
 }
 

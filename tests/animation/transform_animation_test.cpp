@@ -334,12 +334,12 @@ TEST_F(Fixture, EnabledAgainAfterTheEndKeepsItsCounters) {
 
 TEST_F(Fixture, PausedGameHoldsTheRunEvenAtDurationZero) {
     anim->duration = 0;
-    w.engine.time().timeScale = 0;
+    w.engine.SetTimeScale(0);
     w.Step(10);
     EXPECT_EQ(obj->position().x, 0.0f);
     EXPECT_TRUE(anim->enabled());
     EXPECT_FALSE(std::isnan(anim->time()));
-    w.engine.time().timeScale = 1;
+    w.engine.SetTimeScale(1);
     w.Step(2);
     EXPECT_EQ(obj->position().x, 1.0f);
     EXPECT_FALSE(anim->enabled());
@@ -347,7 +347,7 @@ TEST_F(Fixture, PausedGameHoldsTheRunEvenAtDurationZero) {
 
 TEST_F(Fixture, UnscaledTimeRunsOverAPausedGame) {
     anim->unscaledTime = true;
-    w.engine.time().timeScale = 0;
+    w.engine.SetTimeScale(0);
     w.Step(16);
     EXPECT_EQ(obj->position().x, 1.0f);
     EXPECT_FALSE(anim->enabled());

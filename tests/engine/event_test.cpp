@@ -144,6 +144,22 @@ TEST(EventTest, DestroyedSubscriberIsSkipped) {
     EXPECT_TRUE(calls.empty());
 }
 
+TEST(EventTest, RaiseDropsSubscribersThatAreGone) {
+    Calls calls;
+    Engine engine;
+    Event<int> event;
+    Listener plain{"p", &calls};
+    event.Subscribe(&plain, &Listener::OnValue);
+    engine::Object* obj = engine.CreateObject("obj");
+    obj->AddComponent<Subscriber>(&event, &calls);
+    obj->AddComponent<Subscriber>(&event, &calls);
+    EXPECT_EQ(event.count(), 3u);
+    engine.Destroy(obj);
+    event.Raise(1);
+    EXPECT_EQ(calls, (Calls{"p1"}));
+    EXPECT_EQ(event.count(), 1u);  // a long-lived event does not fill up with the dead
+}
+
 // Game events are static and outlive any one engine (each test makes its own).
 Event<int> gLongLived;
 

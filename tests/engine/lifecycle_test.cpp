@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
 
+#include "engine/callback.h"
 #include "engine/engine.h"
 #include "probe.h"
 
@@ -197,10 +201,10 @@ TEST(DestroyTest, DelayCountsGameTime) {
     EXPECT_TRUE(ref);
 
     Step(engine, 5);
-    engine.time().timeScale = 0;
+    engine.SetTimeScale(0);
     Step(engine, 200);
     EXPECT_TRUE(ref) << "a stopped clock holds the destruction";
-    engine.time().timeScale = 1;
+    engine.SetTimeScale(1);
     for (int i = 0; i < 60; ++i) {
         Step(engine);
         ASSERT_EQ(static_cast<bool>(ref), engine.time().time < kDelay) << "at " << engine.time().time;
@@ -382,13 +386,7 @@ public:
     Ref<Object> self, child, outside;
     Ref<Linker> childLinker;
     std::vector<Ref<Object>> list;
-    void RemapRefs(const engine::RefRemapper& remap) override {
-        remap(self);
-        remap(child);
-        remap(outside);
-        remap(childLinker);
-        remap.All(list);
-    }
+    ENGINE_REFS(self, child, outside, childLinker, list)
     void OnCreated() override { ++created; }
     int created = 0;
 };
@@ -463,6 +461,62 @@ TEST(InstantiateTest, InternalRefsPointIntoTheCopy) {
     EXPECT_EQ(copy->localPosition(), (engine::Vec3{1, 2, 3}));
     EXPECT_EQ(body->localScale(), (engine::Vec3{2, 2, 1}));
     EXPECT_EQ(copy->parent(), nullptr);
+}
+
+// Lists only some of its references, as a component does after someone adds a field and forgets ENGINE_REFS.
+class HalfListed : public engine::Component {
+    ENGINE_COMPONENT(HalfListed)
+public:
+    Ref<Object> listed, forgotten;
+    std::vector<Ref<Object>> forgottenList;
+    std::array<Ref<Object>, 2> listedArray;
+    engine::Callback onHit;  // listed
+    ENGINE_REFS(listed, listedArray, onHit)
+    void Hit() {}
+};
+
+TEST(InstantiateTest, AReferenceLeftOutOfTheListIsAFault) {
+    struct Case {
+        const char* name;
+        bool forgetSingle;
+        bool forgetInList;
+        std::size_t faults;
+    };
+    const Case cases[] = {
+        {"every reference listed or outside", false, false, 0},
+        {"a forgotten single field", true, false, 1},
+        {"a forgotten vector", false, true, 1},
+        {"both", true, true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine engine;
+        std::vector<std::string> faults;
+        engine.SetFaultHook([&](const std::string& m) { faults.push_back(m); });
+        Object* outside = engine.CreateObject("outside");
+        Object* root = engine.CreateObject("piece");
+        root->SetActive(false);
+        Object* part = engine.CreateObject("part", root);
+        auto* h = root->AddComponent<HalfListed>();
+        h->listed = part;
+        h->listedArray = {part, outside};
+        h->onHit.Bind(h, &HalfListed::Hit);
+        h->forgotten = c.forgetSingle ? part : outside;
+        h->forgottenList = {outside, c.forgetInList ? root : outside};
+
+        Object* copy = engine.Instantiate(root);
+        ASSERT_NE(copy, nullptr);
+        ASSERT_EQ(faults.size(), c.faults);
+        for (const std::string& m : faults) {
+            EXPECT_NE(m.find("HalfListed"), std::string::npos) << m;
+            EXPECT_NE(m.find("'piece'"), std::string::npos) << m;
+        }
+        auto* made = copy->GetComponent<HalfListed>();
+        EXPECT_EQ(made->listed.get(), copy->FindChild("part"));
+        EXPECT_EQ(made->listedArray[0].get(), copy->FindChild("part"));
+        EXPECT_EQ(made->listedArray[1].get(), outside);
+        EXPECT_EQ(made->onHit.target(), made);
+    }
 }
 
 TEST(InstantiateTest, UnderAnInactiveParentWaitsForActivation) {

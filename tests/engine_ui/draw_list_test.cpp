@@ -166,6 +166,29 @@ TEST(SpriteDraw, SortingOrderThenCreationOrderAndWorldUnderUi) {
     EXPECT_EQ(s.w.DrawIndexOf(midSecond->object()), -1);
 }
 
+// The draw order and sizes are kept between frames; whatever changes them must still show.
+TEST(SpriteDraw, KeptOrderFollowsSwapsAndNewPictures) {
+    SpriteScene s;
+    engine::SpriteRenderer* a = s.Add("A", {}, 1);
+    engine::SpriteRenderer* b = s.Add("B", {}, 2);
+    s.w.Frame();
+    EXPECT_FLOAT_EQ(s.w.DrawsOf(a->object())[0]->rect.width, 96);
+
+    // One goes and another comes in the same frame: as many drawables as before, not the same ones.
+    s.w.engine.Destroy(b->object());
+    engine::SpriteRenderer* c = s.Add("C", {}, 0);
+    engine::Sprite wide{"wide", "w.bmp", 256, 64, 128};
+    a->sprite = &wide;
+    s.w.Frame();
+    EXPECT_EQ(s.w.DrawIndexOf(c->object()), 0);
+    EXPECT_EQ(s.w.DrawIndexOf(a->object()), 1);
+    EXPECT_FLOAT_EQ(s.w.DrawsOf(a->object())[0]->rect.width, 384);
+
+    wide.pixelsPerUnit = 256;  // the same picture, measured again
+    s.w.Frame();
+    EXPECT_FLOAT_EQ(s.w.DrawsOf(a->object())[0]->rect.width, 192);
+}
+
 TEST(SpriteDraw, NoCameraNoWorld) {
     uitest::World w;
     engine::Sprite block{"block", "b.bmp", 64, 64, 128};

@@ -39,7 +39,7 @@ TEST(ParticleEffect, PlaysOnEnableAndStopsAfterItsDuration) {
 
     // Game time drives it: frozen at time scale 0.
     s.fx->Play();
-    s.w.engine.time().timeScale = 0;
+    s.w.engine.SetTimeScale(0);
     s.w.Frames(60);
     EXPECT_TRUE(s.fx->isPlaying());
     EXPECT_FLOAT_EQ(s.fx->time(), 0);

@@ -32,7 +32,7 @@ TEST_F(Fps, AveragesInATenthOfTheWayEachFrame) {
 }
 
 TEST_F(Fps, RealTimeNotGameTime) {
-    engine.time().timeScale = 0;
+    engine.SetTimeScale(0);
     backend.Step(300);
     EXPECT_EQ(label->text, "FPS: 60 (16.7 ms)");
 }
