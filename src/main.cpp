@@ -12,6 +12,7 @@
 #include "app/settings_keys.h"
 #include "content/board_sizes.h"
 #include "content/replay.h"
+#include "services/bounded_read.h"
 #include "services/data_dir.h"
 #include "services/json_settings_store.h"
 #include "services/memory_settings_store.h"
@@ -176,14 +177,12 @@ int RunHeadlessMode(const Options& o, const std::string& assets) {
     h.assetsRoot = assets;
     std::string error;
     if (!o.scriptPath.empty()) {
-        std::ifstream in(o.scriptPath);
-        if (!in) {
-            std::fprintf(stderr, "blockfall: --script: cannot read '%s'\n", o.scriptPath.c_str());
+        const services::BoundedRead text = services::ReadRegularFile(o.scriptPath, 64 * services::kMiB);
+        if (text.status != services::ReadStatus::Ok) {
+            std::fprintf(stderr, "blockfall: --script '%s' %s\n", o.scriptPath.c_str(), text.error.c_str());
             return 2;
         }
-        std::stringstream text;
-        text << in.rdbuf();
-        if (!content::ParseScript(text.str(), h.script, error)) {
+        if (!content::ParseScript(text.text, h.script, error)) {
             std::fprintf(stderr, "blockfall: %s\n", error.c_str());
             return 2;
         }

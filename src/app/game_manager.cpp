@@ -5,6 +5,7 @@
 
 #include "app/prefs.h"
 #include "dialogs/dialog_manager.h"
+#include "util/saturating.h"
 
 namespace {
 std::string HighscoreKey(int boardType) { return GameManager::HIGHSCORE_BOARD + std::to_string(boardType); }
@@ -17,7 +18,7 @@ void GameManager::OnCreated() {
     dialogManager = object()->GetComponent<DialogManager>();
     if (!audioSource) audioSource = object()->GetComponent<engine::AudioSource>();
     LoadPrefs();
-    ++mGameStartedCount;
+    SaturatingIncrement(mGameStartedCount);
 }
 
 void GameManager::OnDestroyed() {
