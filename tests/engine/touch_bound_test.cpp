@@ -26,7 +26,7 @@ TEST(TouchBound, TheEleventhFingerIsIgnoredUntilOneLifts) {
     input.BeginFrame(ev);
     ASSERT_EQ(input.touchCount(), 10);
     EXPECT_EQ(input.GetTouch(3).phase, TouchPhase::Moved);
-    EXPECT_EQ(input.GetTouch(3).position, engine::Vec2(9, 9));
+    EXPECT_EQ(input.GetTouch(3).position, (engine::Vec2{9, 9}));
 
     // A lift makes room at once: the ended touch still shows this frame beside the new one.
     ev = {TouchEvent(InputEventType::TouchUp, 3 * 7919, 9, 9), TouchEvent(InputEventType::TouchDown, -1, 1, 1),
@@ -50,9 +50,9 @@ TEST(TouchBound, AFingerThatEndsAndComesBackInOneFrameIsANewTouch) {
     input.BeginFrame(ev);
     ASSERT_EQ(input.touchCount(), 2);
     EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Ended);
-    EXPECT_EQ(input.GetTouch(0).position, engine::Vec2(2, 2));
+    EXPECT_EQ(input.GetTouch(0).position, (engine::Vec2{2, 2}));
     EXPECT_EQ(input.GetTouch(1).phase, TouchPhase::Began);
-    EXPECT_EQ(input.GetTouch(1).position, engine::Vec2(6, 6));
+    EXPECT_EQ(input.GetTouch(1).position, (engine::Vec2{6, 6}));
     input.BeginFrame({});
     ASSERT_EQ(input.touchCount(), 1);
     EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Stationary);

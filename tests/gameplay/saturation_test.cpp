@@ -28,6 +28,9 @@ TEST_F(Saturation, ScoreStopsAtTheLargestInt) {
         for (int i = 0; i < 3; ++i) FourRows();
         ASSERT_EQ(gc().score(), 300000);
         gm().speed = setting;
+        // Game time stands still, so only the drops move pieces: the fall at such a speed is not
+        // what is under test here.
+        engine::Time::SetTimeScale(0.0f);
         FourRows();
         FourRows();
         FourRows();
