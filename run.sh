@@ -30,6 +30,28 @@ build() {
   cmake --build build/release -j"$(nproc)"
 }
 
+# Sanitizers, fuzzing, the thread checks and the kill test (README: "Hardening").
+HARDENING_PACKAGES=(libclang-rt-14-dev)
+run_hardening() {
+  cmake --preset sanitize -G Ninja >/dev/null
+  cmake --build build/sanitize -j"$(nproc)"
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --test-dir build/sanitize -j"$(nproc)" --output-on-failure
+  tests/fuzz/run.sh build/sanitize
+  # A suite that starts threads holds a file named THREADS; only those run under the thread sanitizer.
+  local suites=() marker
+  for marker in tests/*/THREADS; do
+    [ -e "$marker" ] && suites+=("$(basename "$(dirname "$marker")")_tests")
+  done
+  if [ ${#suites[@]} -gt 0 ]; then
+    cmake --preset tsan -G Ninja >/dev/null
+    cmake --build build/tsan -j"$(nproc)" --target "${suites[@]}"
+    TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/tsan -L Threads -j"$(nproc)" --output-on-failure
+  else
+    echo "thread sanitizer: no suite has a THREADS file yet, nothing to run"
+  fi
+  tools/kill_test.sh build/release/blockfall 300
+}
+
 mode="${1:-}"
 [ $# -gt 0 ] && shift
 case "$mode" in
@@ -39,12 +61,13 @@ case "$mode" in
     exec build/release/blockfall "$@"
     ;;
   test)
-    PACKAGES+=("${TEST_PACKAGES[@]}")
+    PACKAGES+=("${TEST_PACKAGES[@]}" "${HARDENING_PACKAGES[@]}")
     install_missing
     build
     ctest --test-dir build/release -j"$(nproc)" --output-on-failure
     tools/check_includes.sh
     tools/check_portability.sh
+    run_hardening
     ;;
   *)
     echo "usage: ./run.sh play [options] | ./run.sh test" >&2

@@ -6,6 +6,7 @@
 #include "app/prefs.h"
 #include "platform/clock.h"
 #include "dialogs/dialog_manager.h"
+#include "util/saturating.h"
 
 namespace {
 std::string HighscoreKey(int boardType) { return settings_keys::PerBoardKey(settings_keys::kHighscoreBoard, boardType); }
@@ -18,7 +19,7 @@ void GameManager::OnCreated() {
     dialogManager = object()->GetComponent<DialogManager>();
     if (!audioSource) audioSource = object()->GetComponent<engine::AudioSource>();
     LoadPrefs();
-    ++mGameStartedCount;
+    SaturatingIncrement(mGameStartedCount);
 }
 
 void GameManager::OnDestroyed() {

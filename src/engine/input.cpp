@@ -1,8 +1,51 @@
 #include "engine/input.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace engine {
+
+namespace {
+
+std::size_t SlotOf(int fingerId, std::size_t slots) {
+    // Fibonacci hashing spreads small and large ids alike.
+    return static_cast<std::size_t>((static_cast<std::uint32_t>(fingerId) * 2654435769u) >> 26) & (slots - 1);
+}
+
+bool Ended(TouchPhase p) { return p == TouchPhase::Ended || p == TouchPhase::Cancelled; }
+
+}  // namespace
+
+InputState::InputState() { mTouches.reserve(2 * MAX_TOUCHES); }
+
+Touch* InputState::FindLive(int fingerId) {
+    for (std::size_t i = SlotOf(fingerId, kSlots), n = 0; n < kSlots; i = (i + 1) & (kSlots - 1), ++n) {
+        const Slot& s = mSlots[i];
+        if (s.index < 0) return nullptr;
+        if (s.fingerId == fingerId) {
+            Touch& t = mTouches[static_cast<std::size_t>(s.index)];
+            return Ended(t.phase) ? nullptr : &t;
+        }
+    }
+    return nullptr;
+}
+
+// A finger id is in the table once: a new touch of a finger whose last one ended takes over its slot.
+void InputState::IndexTouch(int fingerId, int index) {
+    for (std::size_t i = SlotOf(fingerId, kSlots), n = 0; n < kSlots; i = (i + 1) & (kSlots - 1), ++n) {
+        Slot& s = mSlots[i];
+        if (s.index < 0 || s.fingerId == fingerId) {
+            s = {fingerId, index};
+            return;
+        }
+    }
+}
+
+void InputState::Reindex() {
+    mSlots.fill(Slot{});
+    for (std::size_t i = 0; i < mTouches.size(); ++i) IndexTouch(mTouches[i].fingerId, static_cast<int>(i));
+    mLiveTouches = mTouches.size();
+}
 
 void InputState::Reset() {
     mPressed.fill(false);
@@ -10,7 +53,8 @@ void InputState::Reset() {
     mReleased.fill(false);
     mPendingUp.fill(false);
     mTouches.clear();
-    mPendingEnds.clear();
+    mPendingEnds.fill(PendingTouchEnd{});
+    Reindex();
     mWheel = 0;
     mQuit = false;
 }
@@ -26,25 +70,25 @@ void InputState::BeginFrame(std::span<const platform::InputEvent> events) {
         }
     }
 
-    // A touch that ended last frame is gone now; the rest stand still unless an event moves them.
-    std::erase_if(mTouches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Cancelled; });
-    for (Touch& t : mTouches) t.phase = TouchPhase::Stationary;
-    for (const PendingTouchEnd& p : mPendingEnds) {
-        for (Touch& t : mTouches) {
-            if (t.fingerId == p.fingerId) {
-                t.position = p.position;
-                t.phase = p.phase;
-            }
+    // A touch that ended last frame is gone now; the rest stand still unless an event moves them,
+    // and a tap that began and ended last frame ends now.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < mTouches.size(); ++i) {
+        if (Ended(mTouches[i].phase)) continue;
+        Touch t = mTouches[i];
+        t.phase = TouchPhase::Stationary;
+        if (mPendingEnds[i].pending) {
+            t.position = mPendingEnds[i].position;
+            t.phase = mPendingEnds[i].phase;
         }
+        mTouches[kept++] = t;
     }
-    mPendingEnds.clear();
+    mTouches.resize(kept);
+    mPendingEnds.fill(PendingTouchEnd{});
+    Reindex();
+    for (const Touch& t : mTouches)
+        if (Ended(t.phase)) --mLiveTouches;
     mWheel = 0;
-
-    auto find = [this](int id) -> Touch* {
-        for (Touch& t : mTouches)
-            if (t.fingerId == id && t.phase != TouchPhase::Ended && t.phase != TouchPhase::Cancelled) return &t;
-        return nullptr;
-    };
 
     for (const platform::InputEvent& e : events) {
         const std::size_t k = Index(e.key);
@@ -69,14 +113,16 @@ void InputState::BeginFrame(std::span<const platform::InputEvent> events) {
                 }
                 break;
             case platform::InputEventType::TouchDown:
-                if (Touch* t = find(e.touchId)) {
+                if (Touch* t = FindLive(e.touchId)) {
                     t->position = {e.x, e.y};
-                } else {
+                } else if (mLiveTouches < MAX_TOUCHES) {
+                    IndexTouch(e.touchId, static_cast<int>(mTouches.size()));
                     mTouches.push_back({e.touchId, {e.x, e.y}, TouchPhase::Began});
+                    ++mLiveTouches;
                 }
                 break;
             case platform::InputEventType::TouchMove:
-                if (Touch* t = find(e.touchId)) {
+                if (Touch* t = FindLive(e.touchId)) {
                     t->position = {e.x, e.y};
                     if (t->phase != TouchPhase::Began) t->phase = TouchPhase::Moved;
                 }
@@ -84,12 +130,14 @@ void InputState::BeginFrame(std::span<const platform::InputEvent> events) {
             case platform::InputEventType::TouchUp:
             case platform::InputEventType::TouchCancel: {
                 const TouchPhase end = e.type == platform::InputEventType::TouchUp ? TouchPhase::Ended : TouchPhase::Cancelled;
-                if (Touch* t = find(e.touchId)) {
+                if (Touch* t = FindLive(e.touchId)) {
                     if (t->phase == TouchPhase::Began) {
-                        mPendingEnds.push_back({e.touchId, {e.x, e.y}, end});  // a tap lasts at least two frames
+                        // a tap lasts at least two frames
+                        mPendingEnds[static_cast<std::size_t>(t - mTouches.data())] = {true, {e.x, e.y}, end};
                     } else {
                         t->position = {e.x, e.y};
                         t->phase = end;
+                        --mLiveTouches;
                     }
                 }
                 break;

@@ -19,8 +19,12 @@ struct Touch {
 };
 
 // The input of one frame, built from the back end's events before anything runs.
+// Like a touch screen it follows at most MAX_TOUCHES fingers; further ones are ignored.
 class InputState {
 public:
+    static constexpr std::size_t MAX_TOUCHES = 10;
+
+    InputState();
     void BeginFrame(std::span<const platform::InputEvent> events);
     void Reset();
     // Scripts say exactly when a key goes up: a press and release in one frame then both
@@ -43,13 +47,26 @@ private:
     static constexpr std::size_t kKeys = static_cast<std::size_t>(Key::Count);
     std::array<bool, kKeys> mPressed{}, mHeld{}, mReleased{};
     std::array<bool, kKeys> mPendingUp{};  // released in the frame after a same-frame press
+    // Live touches plus those that ended this frame: at most twice the bound.
     std::vector<Touch> mTouches;
     struct PendingTouchEnd {
-        int fingerId;
+        bool pending = false;
         Vec2 position;
-        TouchPhase phase;
+        TouchPhase phase = TouchPhase::Ended;
     };
-    std::vector<PendingTouchEnd> mPendingEnds;  // touches that began and ended within one frame
+    // Per entry of mTouches: a touch that began and ended within one frame ends in the next.
+    std::array<PendingTouchEnd, 2 * MAX_TOUCHES> mPendingEnds{};
+    // Finger id -> index into mTouches of its live touch, open addressing; rebuilt each frame.
+    static constexpr std::size_t kSlots = 64;
+    struct Slot {
+        int fingerId = 0;
+        int index = -1;
+    };
+    std::array<Slot, kSlots> mSlots{};
+    std::size_t mLiveTouches = 0;
+    Touch* FindLive(int fingerId);
+    void IndexTouch(int fingerId, int index);
+    void Reindex();
     float mWheel = 0;
     Vec2 mWheelPosition;
     bool mQuit = false;

@@ -1,9 +1,11 @@
 #include "gameplay/game_controller.h"
 
+#include <climits>
 #include <cmath>
 #include <string>
 
 #include "app/game_manager.h"
+#include "app/prefs.h"
 #include "dialogs/dialog_manager.h"
 #include "dialogs/game_over_dialog.h"
 #include "dialogs/quit_to_main_menu_dialog.h"
@@ -13,6 +15,7 @@
 #include "gameplay/game_trace.h"
 #include "gameplay/object_pooler.h"
 #include "util/number_format.h"
+#include "util/saturating.h"
 
 namespace Input = engine::Input;
 using engine::Key;
@@ -24,8 +27,11 @@ constexpr const char* kScoreFormat = "Score: ";
 constexpr const char* kNewHighscore = "New highscore!";
 constexpr const char* kHighscoreFormat = "Highscore: ";
 
-// Rounds a float to the nearest integer, an exact half to the even one.
+// Rounds a float to the nearest integer, an exact half to the even one; beyond the int range it saturates.
 int RoundHalfEven(float v) {
+    if (std::isnan(v)) return 0;
+    if (v >= 2147483648.0f) return INT_MAX;
+    if (v <= -2147483648.0f) return INT_MIN;
     const float floor = std::floor(v);
     const float diff = v - floor;
     long long r = static_cast<long long>(floor);
@@ -106,7 +112,7 @@ void GameController::OnStart() {
             if (r) r->object()->SetActive(true);
     if (Object* arrows = arrowsUI.get()) arrows->SetActive(gm ? gm->showArrowsUI : true);
     mContinuousMovement = gm && gm->continuousMovement;
-    if (gm) ++gm->singleplayerGamesPlayed;
+    if (gm) SaturatingIncrement(gm->singleplayerGamesPlayed);
 }
 
 void GameController::InitCamera() {
@@ -410,7 +416,7 @@ void GameController::PositionCurrentBlock() {
     GameManager* gm = GameManager::instance();
     if (n >= 1) {
         const float points = mSpeed * static_cast<float>(BasePoints(n) * (cols / 2));
-        mScore += RoundHalfEven(points);
+        mScore = SaturatingAdd(mScore, RoundHalfEven(points));
         if (engine::TextLabel* label = scoreText.get()) label->text = std::to_string(mScore);
         mRemovedRowsCount += n;
         if (mRemovedRowsCount > 10) mSpeed = (gm ? gm->speed : 1.0f) + static_cast<float>(n) / 20.0f;
@@ -474,7 +480,7 @@ void GameController::GameOver() {
     mCurrentBlock = nullptr;
     for (const auto& r : blockOutline)
         if (r) r->object()->SetActive(false);
-    if (gm) ++gm->singleplayerGamesFinished;
+    if (gm) SaturatingIncrement(gm->singleplayerGamesFinished);
 
     const int best = gm ? gm->highscore() : 0;
     const bool isNew = mScore > best;
@@ -484,7 +490,10 @@ void GameController::GameOver() {
         if (engine::TextLabel* t = dialog->highscoreText.get())
             t->text = isNew ? std::string(kNewHighscore) : kHighscoreFormat + FormatGroupedInt(best);
     }
-    if (isNew && gm) gm->SetHighscore(mScore);
+    if (isNew && gm) {
+        gm->SetHighscore(mScore);
+        Prefs::SaveToDisk();  // a record must survive the app dying at the dialog
+    }
     if (GameTraceSink* trace = GameTraceSink::installed()) trace->OnGameOver(mScore, isNew ? mScore : best, isNew);
     if (DialogManager* dm = GameManager::dialogManager.get()) dm->ShowDialog(dialog);
 }

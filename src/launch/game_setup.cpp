@@ -10,9 +10,24 @@
 
 namespace launch {
 
+namespace {
+
+// A number the game cannot use (a speed of 1e11, a board type of 12) is reset by the store
+// like a value of the wrong type: the file is kept aside and the key reads as its default.
+bool UsableSetting(const std::string& key, const services::SettingValue& value) {
+    const settings_keys::KeyInfo* info = settings_keys::Find(key);
+    if (!info || !info->hasRange()) return true;
+    if (const int* i = std::get_if<int>(&value)) return info->InRange(*i);
+    if (const float* f = std::get_if<float>(&value)) return info->InRange(*f);
+    return true;
+}
+
+}  // namespace
+
 RunServices::RunServices(Settings settings, const std::optional<std::string>& dataDir) {
     if (settings == Settings::File || dataDir)
-        mFile.emplace(services::SettingsFilePath(services::ResolveDataDir(dataDir)), &mClock, settings_keys::TypeOf);
+        mFile.emplace(services::SettingsFilePath(services::ResolveDataDir(dataDir)), &mClock, settings_keys::TypeOf,
+                      UsableSetting);
 }
 
 AppServices RunServices::services() {

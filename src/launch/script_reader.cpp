@@ -5,6 +5,7 @@
 #include <sstream>
 #include <utility>
 
+#include "services/bounded_read.h"
 #include "util/float_text.h"
 
 namespace launch {
@@ -70,14 +71,13 @@ bool ParseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
 }
 
 bool ReadScriptFile(const std::string& path, std::vector<ScriptEvent>& out, std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = "--script: cannot read '" + path + "'";
+    // Only a regular file under a cap: a pipe or /dev/zero must not hang or exhaust the run.
+    const services::BoundedRead text = services::ReadRegularFile(path, 64 * services::kMiB);
+    if (text.status != services::ReadStatus::Ok) {
+        error = "--script '" + path + "' " + text.error;
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return ParseScript(text.str(), out, error);
+    return ParseScript(text.text, out, error);
 }
 
 }  // namespace launch

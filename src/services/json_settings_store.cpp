@@ -1,8 +1,11 @@
 #include "services/json_settings_store.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -16,6 +19,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "services/bounded_read.h"
 #include "services/system_clock.h"
 
 namespace fs = std::filesystem;
@@ -77,74 +81,89 @@ std::string UtcStamp(platform::FileTime fileTime) {
 }
 
 // Takes the file apart as it is parsed, so a value of the wrong kind is named
-// exactly and an over-long integer is not silently read as a float.
+// exactly and an over-long integer is not silently read as a float. A value the
+// store cannot hold resets its key only; a file that is not a JSON object fails.
 class SettingsReader {
 public:
     using Values = std::map<std::string, std::variant<int, float, std::string>, std::less<>>;
+    // Key -> what it held, for keys whose value was dropped.
+    using Dropped = std::map<std::string, std::string>;
 
-    explicit SettingsReader(Values& out) : mOut(out) {}
+    SettingsReader(Values& out, Dropped& dropped) : mOut(out), mDropped(dropped) {}
 
     const std::string& error() const { return mError; }
 
-    bool null() { return Reject("null"); }
-    bool boolean(bool) { return Reject("a bool"); }
+    bool null() { return Drop("null"); }
+    bool boolean(bool) { return Drop("a bool"); }
     bool number_integer(json::number_integer_t v) {
-        if (v < INT_MIN || v > INT_MAX) return Reject("an integer outside the int range");
+        if (v < INT_MIN || v > INT_MAX) return Drop("an integer outside the int range");
         return Put(static_cast<int>(v));
     }
     bool number_unsigned(json::number_unsigned_t v) {
-        if (v > static_cast<json::number_unsigned_t>(INT_MAX)) {
-            return Reject("an integer outside the int range");
-        }
+        if (v > static_cast<json::number_unsigned_t>(INT_MAX)) return Drop("an integer outside the int range");
         return Put(static_cast<int>(v));
     }
     bool number_float(json::number_float_t v, const std::string& text) {
         // The parser turns integers too long for 64 bits into doubles.
-        if (text.find_first_of(".eE") == std::string::npos) {
-            return Reject("an integer outside the int range");
-        }
+        if (text.find_first_of(".eE") == std::string::npos) return Drop("an integer outside the int range");
         const auto f = ToFloat(v);
-        if (!f) return Reject("a number outside the float range");
+        if (!f) return Drop("a number outside the float range");
         return Put(*f);
     }
     bool string(std::string& v) { return Put(std::move(v)); }
-    bool binary(json::binary_t&) { return Reject("binary data"); }
+    bool binary(json::binary_t&) { return Drop("binary data"); }
     bool start_object(std::size_t) {
-        if (mDepth++ == 0) return true;
-        return Reject("an object");
+        if (++mDepth == 2) DropKey("an object");
+        return true;
     }
     bool end_object() {
         --mDepth;
         return true;
     }
-    bool start_array(std::size_t) { return Reject("an array"); }
-    bool end_array() { return true; }
+    bool start_array(std::size_t) {
+        if (mDepth == 0) return Fail("holds an array instead of a JSON object");
+        if (++mDepth == 2) DropKey("an array");
+        return true;
+    }
+    bool end_array() {
+        --mDepth;
+        return true;
+    }
     bool key(std::string& k) {
-        mKey = std::move(k);
+        if (mDepth == 1) mKey = std::move(k);
         return true;
     }
     bool parse_error(std::size_t position, const std::string&, const json::exception&) {
-        mError = "is not valid JSON (error at byte " + std::to_string(position) + ")";
-        return false;
+        return Fail("is not valid JSON (error at byte " + std::to_string(position) + ")");
     }
 
 private:
-    bool Reject(const char* what) {
-        if (mDepth == 0) {
-            mError = std::string("holds ") + what + " instead of a JSON object";
-        } else {
-            mError = "has " + std::string(what) + " under key \"" + mKey + "\"";
-        }
+    bool Fail(std::string why) {
+        if (mError.empty()) mError = std::move(why);
         return false;
+    }
+    // Values inside a dropped object or array belong to no key of ours.
+    bool Inner() const { return mDepth > 1; }
+    bool Drop(const char* what) {
+        if (mDepth == 0) return Fail(std::string("holds ") + what + " instead of a JSON object");
+        if (!Inner()) DropKey(what);
+        return true;
+    }
+    void DropKey(const char* what) {
+        mOut.erase(mKey);
+        mDropped.insert_or_assign(mKey, what);
     }
     template <typename T>
     bool Put(T value) {
-        if (mDepth == 0) return Reject("a single value");
+        if (mDepth == 0) return Fail("holds a single value instead of a JSON object");
+        if (Inner()) return true;
+        mDropped.erase(mKey);  // a repeated key: the last one wins
         mOut.insert_or_assign(mKey, std::move(value));
         return true;
     }
 
     Values& mOut;
+    Dropped& mDropped;
     std::string mKey;
     std::string mError;
     int mDepth = 0;
@@ -157,89 +176,197 @@ const platform::IClock& DefaultClock() {
 
 }  // namespace
 
-JsonSettingsStore::JsonSettingsStore(fs::path file, const platform::IClock* clock, platform::SettingSchema schema)
-    : mFile(std::move(file)), mClock(clock ? *clock : DefaultClock()), mSchema(std::move(schema)) {
+JsonSettingsStore::JsonSettingsStore(fs::path file, const platform::IClock* clock, platform::SettingSchema schema,
+                                     SettingCheck check)
+    : mFile(std::move(file)),
+      mClock(clock ? *clock : DefaultClock()),
+      mSchema(std::move(schema)),
+      mCheck(std::move(check)) {
     Load();
 }
 
-std::string JsonSettingsStore::CheckSchema() {
-    if (!mSchema) return {};
+void JsonSettingsStore::CheckValues(std::vector<std::string>& reasons) {
     auto name = [](const Value& v) {
         return std::holds_alternative<int>(v) ? "an integer" : std::holds_alternative<float>(v) ? "a float" : "a string";
     };
-    for (auto& [key, value] : mValues) {
-        const std::optional<platform::SettingType> want = mSchema(key);
-        if (!want) continue;
-        if (*want == platform::SettingType::Float && std::holds_alternative<int>(value)) {
-            value = static_cast<float>(std::get<int>(value));  // 2 written by hand for 2.0
+    for (auto it = mValues.begin(); it != mValues.end();) {
+        const std::string& key = it->first;
+        Value& value = it->second;
+        std::string why;
+        if (const std::optional<platform::SettingType> want = mSchema ? mSchema(key) : std::nullopt) {
+            if (*want == platform::SettingType::Float && std::holds_alternative<int>(value))
+                value = static_cast<float>(std::get<int>(value));  // 2 written by hand for 2.0
+            const bool ok = (*want == platform::SettingType::Int && std::holds_alternative<int>(value)) ||
+                            (*want == platform::SettingType::Float && std::holds_alternative<float>(value)) ||
+                            (*want == platform::SettingType::String && std::holds_alternative<std::string>(value));
+            if (!ok) why = name(value);
+        }
+        if (why.empty() && mCheck && !mCheck(key, value)) why = "a value out of range";
+        if (why.empty()) {
+            ++it;
             continue;
         }
-        const bool ok = (*want == platform::SettingType::Int && std::holds_alternative<int>(value)) ||
-                        (*want == platform::SettingType::Float && std::holds_alternative<float>(value)) ||
-                        (*want == platform::SettingType::String && std::holds_alternative<std::string>(value));
-        if (!ok) {
-            const char* wanted = *want == platform::SettingType::Int     ? "an integer"
-                                 : *want == platform::SettingType::Float ? "a float"
-                                                                         : "a string";
-            return "has " + std::string(name(value)) + " under key \"" + key + "\" where " + wanted + " belongs";
-        }
+        reasons.push_back("\"" + key + "\" (" + why + ")");
+        mResetKeys.push_back(key);
+        it = mValues.erase(it);
     }
-    return {};
+}
+
+fs::path JsonSettingsStore::Target() const {
+    fs::path p = mFile;
+    std::error_code ec;
+    // A bounded walk: a symlink loop ends here and the save then fails on it.
+    for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(p, ec)); ++hops) {
+        const fs::path next = fs::read_symlink(p, ec);
+        if (ec) break;
+        p = next.is_absolute() ? next : p.parent_path() / next;
+    }
+    return p;
+}
+
+namespace {
+
+// Makes a rename or a new entry in `dir` durable; some file systems refuse, which is harmless.
+void SyncFolder(const fs::path& dir) {
+    const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+fs::path FolderOf(const fs::path& file) { return file.parent_path().empty() ? fs::path(".") : file.parent_path(); }
+
+}  // namespace
+
+void JsonSettingsStore::RemoveStaleTemps() const {
+    const fs::path target = Target();
+    const std::string prefix = target.filename().string() + ".tmp-";
+    std::error_code ec;
+    fs::directory_iterator it(FolderOf(target), ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        // "<name>.tmp-PID-N": only a save of a process that is gone can have left it.
+        const std::string rest = name.substr(prefix.size());
+        const auto dash = rest.find('-');
+        if (dash == std::string::npos || dash == 0 || rest.find_first_not_of("0123456789") != dash) continue;
+        long long pid = 0;
+        try {
+            pid = std::stoll(rest.substr(0, dash));
+        } catch (const std::exception&) {
+            continue;
+        }
+        // This store has not saved yet, so a temp named with this process's id is stale too.
+        const bool gone = pid <= 0 || pid > INT_MAX || pid == ::getpid() ||
+                          (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
+        if (!gone) continue;
+        std::error_code ignored;
+        fs::remove(it->path(), ignored);
+    }
 }
 
 void JsonSettingsStore::Load() {
-    std::error_code ec;
-    const auto status = fs::symlink_status(mFile, ec);
-    if (status.type() == fs::file_type::not_found) return;
+    RemoveStaleTemps();
+    const BoundedRead read = ReadRegularFile(mFile, MAX_FILE_BYTES);
+    const std::string where = "settings file " + mFile.string();
+    switch (read.status) {
+        case ReadStatus::NotFound: return;
+        case ReadStatus::Directory:
+        case ReadStatus::NotRegular:
+        case ReadStatus::Unreadable:
+            mLeaveFileAlone = true;
+            LogLine(where + " " + read.error + "; started with default settings and will not save over it");
+            return;
+        case ReadStatus::TooLarge:
+        case ReadStatus::Ok: break;
+    }
 
     std::string problem;
-    if (ec) {
-        problem = "could not be examined (" + ec.message() + ")";
+    std::map<std::string, std::string> dropped;
+    if (read.status == ReadStatus::TooLarge) {
+        problem = read.error;
     } else {
-        std::ifstream in(mFile, std::ios::binary);
-        std::string text;
-        if (in) {
-            std::ostringstream buffer;
-            buffer << in.rdbuf();
-            text = buffer.str();
-        }
-        if (!in || in.bad()) {
-            problem = "could not be read";
-        } else {
-            SettingsReader reader(mValues);
-            if (!json::sax_parse(text, &reader))
-                problem = reader.error();
-            else
-                problem = CheckSchema();
-        }
+        SettingsReader reader(mValues, dropped);
+        if (!json::sax_parse(read.text, &reader)) problem = reader.error();
     }
-    if (problem.empty()) return;
+
+    if (problem.empty()) {
+        std::vector<std::string> reasons;
+        for (const auto& [key, what] : dropped) {
+            reasons.push_back("\"" + key + "\" (" + what + ")");
+            mResetKeys.push_back(key);
+        }
+        CheckValues(reasons);
+        if (reasons.empty()) return;
+        std::sort(mResetKeys.begin(), mResetKeys.end());
+        std::sort(reasons.begin(), reasons.end());
+        std::string list;
+        for (const std::string& r : reasons) list += (list.empty() ? "" : ", ") + r;
+        mDirty = true;  // the next save writes the file without them
+        mOriginalToKeep = read.text;
+        std::string copyError;
+        const auto kept = CopyAside(copyError);
+        const std::string keptText = kept ? "kept the original as " + kept->string()
+                                          : "could not keep a copy of the original yet (" + copyError + ")";
+        LogLine(where + ": reset " + list + " to the default; " + keptText);
+        return;
+    }
 
     mValues.clear();
     std::string moveError;
     if (const auto kept = MoveAside(moveError)) {
-        LogLine("settings file " + mFile.string() + " " + problem + "; kept it as " +
-                kept->string() + " and started with default settings");
+        LogLine(where + " " + problem + "; kept it as " + kept->string() + " and started with default settings");
     } else {
         mUnreadableFileInPlace = true;
-        LogLine("settings file " + mFile.string() + " " + problem + " and could not be moved aside (" +
-                moveError + "); started with default settings and will not overwrite it");
+        LogLine(where + " " + problem + " and could not be moved aside (" + moveError +
+                "); started with default settings and will not overwrite it");
     }
 }
 
-std::optional<fs::path> JsonSettingsStore::MoveAside(std::string& error) {
-    const std::string base = mFile.filename().string() + ".corrupt-" + UtcStamp(mClock.NowFileTime());
-    fs::path target = mFile.parent_path() / base;
+fs::path JsonSettingsStore::AsideName(const fs::path& target) const {
+    const std::string base = target.filename().string() + ".corrupt-" + UtcStamp(mClock.NowFileTime());
+    fs::path aside = target.parent_path() / base;
     std::error_code ec;
-    for (int n = 1; fs::exists(fs::symlink_status(target, ec)); ++n) {
-        target = mFile.parent_path() / (base + "-" + std::to_string(n));
-    }
-    fs::rename(mFile, target, ec);
+    for (int n = 1; fs::exists(fs::symlink_status(aside, ec)); ++n) aside = target.parent_path() / (base + "-" + std::to_string(n));
+    return aside;
+}
+
+std::optional<fs::path> JsonSettingsStore::MoveAside(std::string& error) {
+    const fs::path target = Target();
+    const fs::path aside = AsideName(target);
+    std::error_code ec;
+    fs::rename(target, aside, ec);
     if (ec) {
         error = ec.message();
         return std::nullopt;
     }
-    return target;
+    SyncFolder(FolderOf(aside));
+    return aside;
+}
+
+std::optional<fs::path> JsonSettingsStore::CopyAside(std::string& error) {
+    if (!mOriginalToKeep) return std::nullopt;
+    const fs::path target = Target();
+    const fs::path aside = AsideName(target);
+    struct stat st {};
+    const mode_t mode = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 0777) : 0600;
+    const int fd = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        error = ErrnoText(errno);
+        return std::nullopt;
+    }
+    bool ok = ::fchmod(fd, mode) == 0 && WriteBytes(fd, *mOriginalToKeep) && ::fsync(fd) == 0;
+    const int err = errno;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok) {
+        error = ErrnoText(err);
+        std::error_code ignored;
+        fs::remove(aside, ignored);
+        return std::nullopt;
+    }
+    SyncFolder(FolderOf(aside));
+    mOriginalToKeep.reset();
+    return aside;
 }
 
 bool JsonSettingsStore::HasKey(const std::string& key) const { return mValues.count(key) != 0; }
@@ -327,12 +454,21 @@ bool JsonSettingsStore::WriteBytes(int fd, std::string_view bytes) {
 }
 
 bool JsonSettingsStore::Save() {
-    if (!mDirty && !mUnreadableFileInPlace) return true;
+    if (mLeaveFileAlone) return false;
+    if (!mDirty && !mUnreadableFileInPlace && !mOriginalToKeep) return true;
 
-    const fs::path dir = mFile.parent_path().empty() ? fs::path(".") : mFile.parent_path();
+    const fs::path target = Target();
+    const fs::path dir = FolderOf(target);
     std::error_code ec;
+    // The folders made here are synced into their parents, so the new file cannot vanish with them.
+    std::vector<fs::path> made;
+    for (fs::path d = fs::absolute(dir, ec); !d.empty() && !fs::exists(d, ec); d = d.parent_path()) {
+        made.push_back(d);
+        if (d == d.parent_path()) break;
+    }
     fs::create_directories(dir, ec);
     if (ec) return SaveFailed("cannot create folder " + dir.string(), ec.value());
+    for (auto it = made.rbegin(); it != made.rend(); ++it) SyncFolder(it->parent_path());
 
     if (mUnreadableFileInPlace) {
         std::string moveError;
@@ -342,16 +478,25 @@ bool JsonSettingsStore::Save() {
         mUnreadableFileInPlace = false;
         LogLine("kept the unreadable settings file as " + kept->string());
     }
+    if (mOriginalToKeep) {
+        std::string copyError;
+        const auto kept = CopyAside(copyError);
+        if (!kept) return SaveFailed("could not keep a copy of the original (" + copyError + ")", 0);
+        LogLine("kept the original settings file as " + kept->string());
+    }
 
     const std::string text = Serialize();
+    // A file the player made private stays private.
+    struct stat st {};
+    const bool keepMode = ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 
     // A private name in the same folder, so the rename below stays on one file system.
     fs::path temp;
     int fd = -1;
     for (int n = 0; n < 100 && fd < 0; ++n) {
-        temp = dir / (mFile.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+        temp = dir / (target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
                       std::to_string(n));
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, keepMode ? 0600 : 0644);
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) return SaveFailed("cannot create a temporary file", errno);
@@ -364,20 +509,15 @@ bool JsonSettingsStore::Save() {
     };
 
     errno = 0;
+    if (keepMode && ::fchmod(fd, st.st_mode & 0777) != 0) return abandon("cannot keep the file's mode", errno);
     if (!WriteBytes(fd, text)) return abandon("write failed", errno);
     if (::fsync(fd) != 0) return abandon("fsync failed", errno);
     const int closeResult = ::close(fd);
     fd = -1;
     if (closeResult != 0) return abandon("close failed", errno);
-    fs::rename(temp, mFile, ec);
+    fs::rename(temp, target, ec);
     if (ec) return abandon("cannot replace the file", ec.value());
-
-    // Makes the rename itself durable; some file systems refuse, which is harmless.
-    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
+    SyncFolder(dir);
 
     mDirty = false;
     return true;

@@ -115,7 +115,7 @@ TEST_F(JsonSettingsStoreTest, HandWrittenFileIsReadByJsonType) {
     EXPECT_EQ(fakes::ReadFileBytes(file).substr(0, 3), "\xEF\xBB\xBF");  // left alone
 }
 
-TEST_F(JsonSettingsStoreTest, UnreadableFileIsKeptAsideAndStoreStartsEmpty) {
+TEST_F(JsonSettingsStoreTest, FileThatIsNotAJsonObjectIsKeptAsideAndStoreStartsEmpty) {
     const std::vector<std::string> badFiles = {
         "",
         "{\"options_sound\": 1",
@@ -124,14 +124,6 @@ TEST_F(JsonSettingsStoreTest, UnreadableFileIsKeptAsideAndStoreStartsEmpty) {
         "[1, 2]",
         "42",
         "\"text\"",
-        "{\"a\": 1, \"options_sound\": true}",
-        "{\"options_sound\": null}",
-        "{\"options_sound\": [1]}",
-        "{\"options_sound\": {\"nested\": 1}}",
-        "{\"options_sound\": 2147483648}",
-        "{\"options_sound\": -2147483649}",
-        "{\"options_sound\": 100000000000000000000}",
-        "{\"options_sound\": 1e39}",
         "{\"options_sound\": \"\xff\"}",
     };
     for (const std::string& bytes : badFiles) {
@@ -168,9 +160,10 @@ std::optional<platform::SettingType> Schema(const std::string& key) {
     return std::nullopt;
 }
 
-TEST_F(JsonSettingsStoreTest, KnownKeysOfTheWrongTypeMakeTheFileCorrupt) {
-    for (const std::string bytes : {"{\"gsc\": 3.5}", "{\"gsc\": \"3\"}", "{\"options_speed\": \"fast\"}",
-                                    "{\"first_game_start_at\": 5}"}) {
+TEST_F(JsonSettingsStoreTest, KnownKeysOfTheWrongTypeReadAsTheirDefaults) {
+    for (const std::string bad : {"{\"gsc\": 3.5", "{\"gsc\": \"3\"", "{\"options_speed\": \"fast\"",
+                                  "{\"first_game_start_at\": 5"}) {
+        const std::string bytes = bad + ", \"mine\": 7}";
         SCOPED_TRACE(bytes);
         fakes::TempDir folder;
         const auto path = folder / "settings.json";
@@ -179,8 +172,9 @@ TEST_F(JsonSettingsStoreTest, KnownKeysOfTheWrongTypeMakeTheFileCorrupt) {
         JsonSettingsStore store(path, &clock, Schema);
         const std::string err = GetCapturedStderr();
         EXPECT_EQ(CountLines(err), 1) << err;
-        EXPECT_NE(err.find("where"), std::string::npos) << err;
-        EXPECT_FALSE(std::filesystem::exists(path));
+        EXPECT_EQ(store.resetKeys().size(), 1u);
+        EXPECT_EQ(store.GetInt("mine", 0), 7);
+        EXPECT_EQ(fakes::ReadFileBytes(path), bytes);
         EXPECT_EQ(fakes::ReadFileBytes(folder / "settings.json.corrupt-20261223T041500Z"), bytes);
     }
 }

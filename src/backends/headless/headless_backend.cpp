@@ -47,7 +47,10 @@ void HeadlessBackend::Step(int frames) {
 float HeadlessBackend::ClipLength(const std::string&) { return 0.5f; }
 
 void HeadlessBackend::PlayOnce(const std::string& clipPath, float volume) {
+    // Dropping the older half at a time keeps the cost per sound constant.
+    if (mPlayed.size() >= 2 * MAX_PLAYED) mPlayed.erase(mPlayed.begin(), mPlayed.begin() + MAX_PLAYED);
     mPlayed.push_back({clipPath, volume, mFrames});
+    ++mPlayedCount;
 }
 
 platform::TextSize HeadlessBackend::Measure(std::string_view text, int fontSizePx) {

@@ -49,7 +49,10 @@ public:
     // Sound.
     float ClipLength(const std::string& clipPath) override;
     void PlayOnce(const std::string& clipPath, float volume) override;
+    // The most recent sounds, oldest first: at least the last MAX_PLAYED are kept, so a long run stays small.
+    static constexpr std::size_t MAX_PLAYED = 256;
     const std::vector<PlayedSound>& played() const { return mPlayed; }
+    std::uint64_t playedCount() const { return mPlayedCount; }
     void ClearPlayed() { mPlayed.clear(); }
 
     // Text metrics of a plain sans font: good enough for layout tests.
@@ -71,6 +74,7 @@ private:
     std::vector<platform::InputEvent> mPending;
     std::vector<platform::InputEvent> mFrameEvents;
     std::vector<PlayedSound> mPlayed;
+    std::uint64_t mPlayedCount = 0;
     std::uint64_t mFrames = 0;
     bool mKeepAwake = false;
 };
