@@ -39,17 +39,20 @@ engine::Routine Probe(float s) {
 }
 EOF
 
-failed=0
-checked=0
-check() {  # label, extra flags..., file
-  local label="$1" file="${*: -1}" log="$tmp/log"
-  checked=$((checked + 1))
-  if ! "$cxx" "${flags[@]}" "${@:2:$#-2}" -c "$file" -o /dev/null >"$log" 2>&1; then
-    local name="${file#"$root"/}"
-    echo "FAIL ${name#"$tmp"/}${label:+ ($label)}"
-    head -n 20 "$log"
-    failed=$((failed + 1))
-  fi
+# One compiler per core: the files are independent.
+jobs="$(nproc 2>/dev/null || echo 2)"
+n=0
+check() {  # label, extra flags..., file; runs in the background, leaves a .fail file on failure
+  local label="$1" file="${*: -1}"
+  n=$((n + 1))
+  local log="$tmp/$n.log"
+  (
+    if ! "$cxx" "${flags[@]}" "${@:2:$#-2}" -c "$file" -o /dev/null >"$log" 2>&1; then
+      local name="${file#"$root"/}"
+      { echo "FAIL ${name#"$tmp"/}${label:+ ($label)}"; head -n 20 "$log"; } >"$tmp/$n.fail"
+    fi
+  ) &
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n; done
 }
 
 for f in "${files[@]}"; do check "" "$f"; done
@@ -57,6 +60,14 @@ check "coroutine probe" "$probe"
 if printf '#include <experimental/coroutine>\n' | "$cxx" "${flags[@]}" -x c++ -fsyntax-only - >/dev/null 2>&1; then
   check "coroutine probe, experimental header" -DBLOCKFALL_EXPERIMENTAL_COROUTINES "$probe"
 fi
+wait
+checked=$n
+failed=0
+for f in "$tmp"/*.fail; do
+  [ -e "$f" ] || continue
+  cat "$f"
+  failed=$((failed + 1))
+done
 
 if [ "$failed" -ne 0 ]; then
   echo "check_portability: $failed of $checked failed with $cxx and libc++" >&2
