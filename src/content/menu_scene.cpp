@@ -145,24 +145,38 @@ MainScreen* BuildMainScreen(engine::Engine& e) {
     auto* screen = MakeScreen<MainScreen>(e, "MainScreen");
     Object* root = screen->object();
     // Portrait stacks the title over the buttons; landscape puts them side by side.
-    auto place = [](Object* o, Vec2 portrait, Vec2 landscape) {
+    constexpr Vec2 kPortraitButtons{0.5f, 0.40f}, kLandscapeButtons{0.72f, 0.5f};
+    auto place = [](Object* o, Vec2 portrait, Vec2 landscape, Vec2 offset = {0, 0}) {
         auto* layout = o->AddComponent<OrientationLayout>();
-        layout->portrait.anchor = portrait;
-        layout->landscape.anchor = landscape;
+        layout->portrait = {portrait, offset};
+        layout->landscape = {landscape, offset};
     };
     place(MakePreview(root, "Pieces", At({0.5f, 0.84f}, {0, 0}, {960, 150}), 52, 32, -1)->object(), {0.5f, 0.84f},
           {0.28f, 0.64f});
     place(MakeLabel(root, "Title", At({0.5f, 0.73f}, {0, 0}, {1000, 200}), kTitle, 140, theme::kText)->object(),
           {0.5f, 0.73f}, {0.28f, 0.44f});
-    Object* buttons = MakeUi(root, "Buttons", At({0.5f, 0.40f}, {0, 0}, {700, 540}));
-    place(buttons, {0.5f, 0.40f}, {0.72f, 0.5f});
-    screen->menuButtons = buttons->GetComponent<engine::RectTransform>();
-    engine::Button* play = MakeButton(buttons, "PlayButton", At({0.5f, 1}, {0, -90}, {640, 180}), kPlay, theme::kButton);
+    // The buttons are the screen's own children (short press paths); MenuButtons marks their area.
+    Object* area = MakeUi(root, "MenuButtons", At(kPortraitButtons, {0, 0}, {700, 540}));
+    place(area, kPortraitButtons, kLandscapeButtons);
+    screen->menuButtons = area->GetComponent<engine::RectTransform>();
+    struct ButtonSpec {
+        const char* name;
+        const char* caption;
+        float y;  // centre, from the middle of the area
+        Vec2 size;
+        engine::Color color;
+    };
+    const ButtonSpec specs[] = {{"PlayButton", kPlay, 180, {640, 180}, theme::kButton},
+                                {"BlocksButton", kBlockSets, -30, {560, 136}, theme::kButtonQuiet},
+                                {"OptionsButton", kOptions, -196, {560, 136}, theme::kButtonQuiet}};
+    engine::Button* made[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        const ButtonSpec& b = specs[i];
+        made[i] = MakeButton(root, b.name, At(kPortraitButtons, {0, b.y}, b.size), b.caption, b.color);
+        place(made[i]->object(), kPortraitButtons, kLandscapeButtons, {0, b.y});
+    }
+    engine::Button *play = made[0], *blocks = made[1], *options = made[2];
     screen->playBtnText = CaptionOf(play);
-    engine::Button* blocks =
-        MakeButton(buttons, "BlocksButton", At({0.5f, 1}, {0, -300}, {560, 136}), kBlockSets, theme::kButtonQuiet);
-    engine::Button* options =
-        MakeButton(buttons, "OptionsButton", At({0.5f, 1}, {0, -466}, {560, 136}), kOptions, theme::kButtonQuiet);
     play->onClick.Bind(screen, &MainScreen::PlayGame);
     blocks->onClick.Bind(screen, &MainScreen::ShowBlocksSelectionScreen);
     options->onClick.Bind(screen, &MainScreen::ShowOptionsScreen);

@@ -30,7 +30,7 @@ TEST_P(BlockSetChoice, Case) {
     const ChoiceCase& c = GetParam();
     if (c.stored) store.SetInt("selected_blocks", *c.stored);
     Start();
-    Press("MainScreen/Buttons/BlocksButton");
+    Press("MainScreen/BlocksButton");
     ASSERT_EQ(CurrentScreen(), kBlocksScreen);
     auto* list = Get<engine::RectTransform>(kBlocksList.substr(0, kBlocksList.size() - 1));
     ASSERT_EQ(list->object()->GetChild(0)->name(), "Header");  // the first child is no item
@@ -55,7 +55,7 @@ using BlockSets = MenuWorld;
 
 TEST_F(BlockSets, EveryItemCanBePressedAndShowsItsSetsPictures) {
     Start();
-    Press("MainScreen/Buttons/BlocksButton");
+    Press("MainScreen/BlocksButton");
     for (int set = 0; set < 5; ++set) {
         EXPECT_TRUE(Get<engine::Button>(Item(set))->IsInteractable()) << set;
         const auto sprites = engine::Resources::LoadAll("blocks_" + std::to_string(set + 1));
@@ -68,7 +68,7 @@ TEST_F(BlockSets, EveryItemCanBePressedAndShowsItsSetsPictures) {
 
 TEST_F(BlockSets, TheMainScreenShowsTheNewChoiceOnTheWayBack) {
     Start();
-    Press("MainScreen/Buttons/BlocksButton");
+    Press("MainScreen/BlocksButton");
     Press(Item(3));
     const auto sprites = engine::Resources::LoadAll("blocks_4");
     const engine::Image* cell = Get<engine::Image>("MainScreen/Pieces/Cell0");
@@ -77,9 +77,9 @@ TEST_F(BlockSets, TheMainScreenShowsTheNewChoiceOnTheWayBack) {
 
 TEST_F(BlockSets, ShowingTheScreenAgainKeepsTheColours) {
     Start();
-    Press("MainScreen/Buttons/BlocksButton");
+    Press("MainScreen/BlocksButton");
     Press(Item(2));
-    Press("MainScreen/Buttons/BlocksButton");
+    Press("MainScreen/BlocksButton");
     EXPECT_EQ(ColorOf(Item(2)), BlocksSelectionScreen::SELECTED_COLOR);
     EXPECT_EQ(ColorOf(Item(0)), BlocksSelectionScreen::NOT_SELECTED_COLOR);
 }

@@ -38,7 +38,7 @@ TEST_F(MenuScene, BackKeyOnTheMainScreenAsksToQuitThenTheDialogTakesIt) {
 
 TEST_F(MenuScene, BackKeyOnAnotherScreenGoesBackAndReportsTheMainScreenAgain) {
     Start();
-    Press("MainScreen/Buttons/OptionsButton");
+    Press("MainScreen/OptionsButton");
     EXPECT_EQ(CurrentScreen(), kOptionsScreen);
     EXPECT_FALSE(Visible(kMainScreen));
     gm().gameState = GameManager::GameState::Ended;
@@ -53,7 +53,7 @@ TEST_F(MenuScene, BackKeyOnAnotherScreenGoesBackAndReportsTheMainScreenAgain) {
 TEST_F(MenuScene, BackKeyOnAScreenThatIgnoresItDoesNothing) {
     Start();
     Get<BlocksSelectionScreen>(kBlocksScreen)->ignoreBackPressed = true;
-    Press("MainScreen/Buttons/BlocksButton");
+    Press("MainScreen/BlocksButton");
     Escape();
     EXPECT_EQ(CurrentScreen(), kBlocksScreen);
     EXPECT_FALSE(dm().isActiveDialog());
@@ -62,7 +62,7 @@ TEST_F(MenuScene, BackKeyOnAScreenThatIgnoresItDoesNothing) {
 TEST_F(MenuScene, OnScreenBackButtonsReturnToTheMainScreen) {
     Start();
     for (const char* screen : {kOptionsScreen, kBlocksScreen}) {
-        Press(std::string("MainScreen/Buttons/") + (screen == kOptionsScreen ? "OptionsButton" : "BlocksButton"));
+        Press(std::string("MainScreen/") + (screen == kOptionsScreen ? "OptionsButton" : "BlocksButton"));
         ASSERT_EQ(CurrentScreen(), screen);
         Press(std::string(screen) + "/BackButton");
         EXPECT_EQ(CurrentScreen(), kMainScreen) << screen;
@@ -73,7 +73,7 @@ TEST_F(MenuScene, PlayStartsASinglePlayerGameOnTheStoredBoard) {
     store.SetInt("options_board_type", 3);
     Start();
     gm().gameType = GameManager::GameType::Multiplayer;
-    Press("MainScreen/Buttons/PlayButton");
+    Press("MainScreen/PlayButton");
     EXPECT_EQ(gm().gameType, GameManager::GameType::Singleplayer);
     EXPECT_EQ(engine->activeSceneIndex(), content::GameSceneIndex(3));
     EXPECT_EQ(store.OnDisk<int>("gsc"), 1);  // saved on the way

@@ -11,7 +11,7 @@ class Options : public MenuWorld {
 protected:
     void Open() {
         Start();
-        Press("MainScreen/Buttons/OptionsButton");
+        Press("MainScreen/OptionsButton");
         ASSERT_EQ(CurrentScreen(), kOptionsScreen);
         analytics.Clear();
     }
