@@ -20,7 +20,6 @@ inline constexpr engine::Color kSpark{1.0f, 0.97f, 0.85f, 1};
 inline constexpr engine::Color kTextOnLight{0.11f, 0.12f, 0.17f, 1};
 inline constexpr engine::Color kButtonQuiet{0.30f, 0.35f, 0.48f, 1};
 inline constexpr engine::Color kRow{0.15f, 0.18f, 0.26f, 0.92f};
-inline constexpr engine::Color kAccent{0.98f, 0.80f, 0.32f, 1};
 
 // World sorting orders.
 inline constexpr int kSortBoard = -10;
