@@ -16,6 +16,10 @@ inline constexpr engine::Color kPanel{0.15f, 0.18f, 0.26f, 0.97f};
 inline constexpr engine::Color kButton{0.28f, 0.50f, 0.92f, 1};
 inline constexpr engine::Color kBackButton{1, 1, 1, 0.55f};
 inline constexpr engine::Color kSpark{1.0f, 0.97f, 0.85f, 1};
+// Menus: text on light buttons and list items, the quieter button beside a main one, list rows.
+inline constexpr engine::Color kTextOnLight{0.11f, 0.12f, 0.17f, 1};
+inline constexpr engine::Color kButtonQuiet{0.30f, 0.35f, 0.48f, 1};
+inline constexpr engine::Color kRow{0.15f, 0.18f, 0.26f, 0.92f};
 
 // World sorting orders.
 inline constexpr int kSortBoard = -10;
@@ -25,6 +29,7 @@ inline constexpr int kSortPieces = 1;
 inline constexpr int kSortEffects = 20;
 
 // UI canvas orders.
+inline constexpr int kCanvasBackground = -1;
 inline constexpr int kCanvasHud = 0;
 inline constexpr int kCanvasDialogs = 10;
 

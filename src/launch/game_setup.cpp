@@ -5,6 +5,7 @@
 #include "content/board_sizes.h"
 #include "content/game_scene.h"
 #include "content/manager.h"
+#include "content/menu_scene.h"
 #include "launch/settings_overrides.h"
 #include "services/data_dir.h"
 
@@ -44,6 +45,7 @@ bool ApplySettings(const std::vector<std::string>& assignments, platform::ISetti
 }
 
 int SetUpGame(engine::Engine& e, std::optional<int> boardType) {
+    content::RegisterMenuScene(e);
     content::RegisterGameScenes(e);
     content::EnsureManager(e);
     GameManager* gm = GameManager::instance();

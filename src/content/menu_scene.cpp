@@ -1,0 +1,312 @@
+#include "content/menu_scene.h"
+
+#include <array>
+#include <string>
+
+#include "content/manager.h"
+#include "content/theme.h"
+#include "content/ui_builder.h"
+#include "dialogs/quit_game_dialog.h"
+#include "engine/camera.h"
+#include "engine/resources.h"
+#include "engine/scroll_view.h"
+#include "gameplay/block.h"
+#include "menu/block_set_preview.h"
+#include "menu/blocks_selection_screen.h"
+#include "menu/main_screen.h"
+#include "menu/menu.h"
+#include "menu/options_screen.h"
+#include "menu/orientation_layout.h"
+
+using engine::Object;
+using engine::Vec2;
+
+namespace content {
+
+namespace {
+
+constexpr const char* kTitle = "BLOCKFALL";
+constexpr const char* kPlay = "Play";
+constexpr const char* kBlockSets = "Block sets";
+constexpr const char* kOptions = "Options";
+constexpr const char* kBlockSetsTitle = "Block sets";
+constexpr const char* kBlockSetsHeader = "Choose how your pieces look";
+constexpr const char* kQuitTitle = "Quit Blockfall?";
+constexpr const char* kQuitHint = "Your progress is saved.";
+constexpr const char* kQuit = "Quit";
+constexpr const char* kCancel = "Cancel";
+
+// The block sets of the resource folders "blocks_1" and on, with the names the list shows.
+constexpr std::array<const char*, 5> kBlockSetNames = {"Classic", "Glossy", "Pastel", "Patterns", "Neon"};
+
+// The pieces a preview shows, left to right: a type and the family (picture) it is drawn with.
+struct PreviewPiece {
+    int type;
+    int family;
+};
+constexpr std::array<PreviewPiece, 5> kPreviewPieces = {{{9, 4}, {5, 3}, {0, 0}, {13, 5}, {1, 1}}};
+
+// The option rows, top to bottom, each a label and a button.
+struct OptionRow {
+    const char* name;     // object names: <name>Row, <name>Button
+    const char* label;
+};
+constexpr std::array<OptionRow, 8> kOptionRows = {{
+    {"Sound", "Sound"},
+    {"Speed", "Speed"},
+    {"BoardType", "Board size"},
+    {"ShowBlockOutline", "Landing outline"},
+    {"ImmediateBlockFall", "Instant drop"},
+    {"ContinuousMovement", "Hold to keep moving"},
+    {"ShowArrowsUI", "On-screen arrows"},
+    {"Privacy", "Privacy"},
+}};
+constexpr const char* kPrivacyCaption = "Change";
+
+// List geometry in canvas units; seven rows fit a landscape screen without scrolling.
+constexpr float kListWidth = 1000;
+constexpr float kListTop = 16;
+constexpr float kRowHeight = 112;
+constexpr float kRowGap = 14;
+constexpr float kItemHeight = 140;
+constexpr float kItemGap = 16;
+constexpr float kHeaderHeight = 80;
+
+Layout At(Vec2 anchor, Vec2 position, Vec2 size, Vec2 pivot = {0.5f, 0.5f}) { return {anchor, anchor, pivot, position, size}; }
+Layout Fill() { return {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}; }
+// A row of a list, from the top of its content.
+Layout ListRow(float top, float height) { return At({0.5f, 1}, {0, -top}, {kListWidth, height}, {0.5f, 1}); }
+
+engine::TextLabel* CaptionOf(engine::Button* button) {
+    return button->object()->children().front()->GetComponent<engine::TextLabel>();
+}
+
+// A screen: a canvas of its own, hidden until the menu shows it.
+template <class Screen>
+Screen* MakeScreen(engine::Engine& e, const char* name) {
+    Object* root = MakeCanvas(e, name, theme::kCanvasHud);
+    root->SetActive(false);
+    return root->AddComponent<Screen>();
+}
+
+// Pieces drawn with a set's pictures, centred in their own rectangle.
+BlockSetPreview* MakePreview(Object* parent, const std::string& name, const Layout& layout, float cell, float gap,
+                             int blockSet) {
+    Object* row = MakeUi(parent, name, layout);
+    auto* preview = row->AddComponent<BlockSetPreview>();
+    preview->blockSet = blockSet;
+    float width = -gap;
+    for (const PreviewPiece& p : kPreviewPieces) {
+        int w = 0, h = 0;
+        Block::ShapeGrid(p.type, &w, &h);
+        width += static_cast<float>(w) * cell + gap;
+    }
+    float x = -width * 0.5f;
+    int n = 0;
+    for (const PreviewPiece& p : kPreviewPieces) {
+        int w = 0, h = 0;
+        const Block::Grid g = Block::ShapeGrid(p.type, &w, &h);
+        // Each piece sits on the row's middle line, its cells one picture each.
+        const float y0 = static_cast<float>(h) * cell * 0.5f;
+        for (int r = 0; r < h; ++r)
+            for (int c = 0; c < w; ++c) {
+                if (!g[r][c]) continue;
+                const Vec2 centre{x + (static_cast<float>(c) + 0.5f) * cell, y0 - (static_cast<float>(r) + 0.5f) * cell};
+                engine::Image* img = MakeImage(row, "Cell" + std::to_string(n++), At({0.5f, 0.5f}, centre, {cell, cell}),
+                                               {1, 1, 1, 1});
+                preview->cells.emplace_back(img);
+                preview->families.push_back(p.family);
+            }
+        x += static_cast<float>(w) * cell + gap;
+    }
+    return preview;
+}
+
+// The back arrow in the top left corner, level with the title.
+engine::Button* MakeBackButton(Object* screen) {
+    engine::Button* back = MakeButton(screen, "BackButton", At({0, 1}, {40, -85}, {96, 96}, {0, 0.5f}), "", theme::kBackButton);
+    if (auto* img = back->object()->GetComponent<engine::Image>()) img->sprite = engine::Resources::Load(theme::kBack);
+    return back;
+}
+
+// The scrolling list below a screen's title; returns its content.
+engine::RectTransform* MakeList(Object* screen, float contentHeight, engine::RectTransform** viewport) {
+    Object* list = MakeStretch(screen, "List");
+    auto* rt = list->GetComponent<engine::RectTransform>();
+    rt->SetOffsetMax({0, -170});
+    Object* content = MakeUi(list, "Content", At({0.5f, 1}, {0, 0}, {kListWidth, contentHeight}, {0.5f, 1}));
+    auto* scroll = list->AddComponent<engine::ScrollView>();
+    scroll->content = content->GetComponent<engine::RectTransform>();
+    *viewport = rt;
+    return scroll->content.get();
+}
+
+MainScreen* BuildMainScreen(engine::Engine& e) {
+    auto* screen = MakeScreen<MainScreen>(e, "MainScreen");
+    Object* root = screen->object();
+    // Portrait stacks the title over the buttons; landscape puts them side by side.
+    constexpr Vec2 kPortraitButtons{0.5f, 0.40f}, kLandscapeButtons{0.72f, 0.5f};
+    auto place = [](Object* o, Vec2 portrait, Vec2 landscape, Vec2 offset = {0, 0}) {
+        auto* layout = o->AddComponent<OrientationLayout>();
+        layout->portrait = {portrait, offset};
+        layout->landscape = {landscape, offset};
+    };
+    place(MakePreview(root, "Pieces", At({0.5f, 0.84f}, {0, 0}, {960, 150}), 52, 32, -1)->object(), {0.5f, 0.84f},
+          {0.28f, 0.64f});
+    place(MakeLabel(root, "Title", At({0.5f, 0.73f}, {0, 0}, {1000, 200}), kTitle, 140, theme::kText)->object(),
+          {0.5f, 0.73f}, {0.28f, 0.44f});
+    // The buttons are the screen's own children (short press paths); MenuButtons marks their area.
+    Object* area = MakeUi(root, "MenuButtons", At(kPortraitButtons, {0, 0}, {700, 540}));
+    place(area, kPortraitButtons, kLandscapeButtons);
+    screen->menuButtons = area->GetComponent<engine::RectTransform>();
+    struct ButtonSpec {
+        const char* name;
+        const char* caption;
+        float y;  // centre, from the middle of the area
+        Vec2 size;
+        engine::Color color;
+    };
+    const ButtonSpec specs[] = {{"PlayButton", kPlay, 180, {640, 180}, theme::kButton},
+                                {"BlocksButton", kBlockSets, -30, {560, 136}, theme::kButtonQuiet},
+                                {"OptionsButton", kOptions, -196, {560, 136}, theme::kButtonQuiet}};
+    engine::Button* made[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        const ButtonSpec& b = specs[i];
+        made[i] = MakeButton(root, b.name, At(kPortraitButtons, {0, b.y}, b.size), b.caption, b.color);
+        place(made[i]->object(), kPortraitButtons, kLandscapeButtons, {0, b.y});
+    }
+    engine::Button *play = made[0], *blocks = made[1], *options = made[2];
+    screen->playBtnText = CaptionOf(play);
+    play->onClick.Bind(screen, &MainScreen::PlayGame);
+    blocks->onClick.Bind(screen, &MainScreen::ShowBlocksSelectionScreen);
+    options->onClick.Bind(screen, &MainScreen::ShowOptionsScreen);
+    return screen;
+}
+
+OptionsScreen* BuildOptionsScreen(engine::Engine& e, Menu* menu) {
+    auto* screen = MakeScreen<OptionsScreen>(e, "OptionsScreen");
+    Object* root = screen->object();
+    MakeBackButton(root)->onClick.Bind(static_cast<MenuManager*>(menu), &MenuManager::Back);
+    screen->titleRT =
+        MakeLabel(root, "Title", At({0.5f, 1}, {0, -85}, {800, 120}), kOptions, 84, theme::kText)->object()->GetComponent<engine::RectTransform>();
+    engine::RectTransform* viewport = nullptr;
+    // The privacy row, last, is hidden for everyone but EU users; the list fits the other seven.
+    const int shownRows = static_cast<int>(kOptionRows.size()) - 1;
+    engine::RectTransform* content =
+        MakeList(root, kListTop + static_cast<float>(shownRows) * (kRowHeight + kRowGap), &viewport);
+    screen->scrollViewRT = viewport;
+
+    std::array<engine::Button*, kOptionRows.size()> buttons{};
+    for (std::size_t i = 0; i < kOptionRows.size(); ++i) {
+        const OptionRow& r = kOptionRows[i];
+        const float top = kListTop + static_cast<float>(i) * (kRowHeight + kRowGap);
+        Object* row = MakeImage(content->object(), std::string(r.name) + "Row", ListRow(top, kRowHeight), theme::kRow,
+                                nullptr, true)->object();
+        MakeLabel(row, "Label", {{0, 0}, {1, 1}, {0, 0.5f}, {40, 0}, {-420, 0}}, r.label, 50, theme::kText,
+                  engine::TextAlign::MiddleLeft);
+        const bool toggle = i == 0 || i >= 3;
+        const bool privacy = i + 1 == kOptionRows.size();
+        engine::Button* b = MakeButton(row, std::string(r.name) + "Button", At({1, 0.5f}, {-24, 0}, {300, 84}, {1, 0.5f}),
+                                       privacy ? kPrivacyCaption : "", toggle && !privacy ? OptionsScreen::OFF_COLOR : theme::kButton);
+        engine::TextLabel* caption = CaptionOf(b);
+        caption->fontSize = 44;
+        if (toggle && !privacy) caption->color = theme::kTextOnLight;
+        buttons[i] = b;
+    }
+    screen->soundBtn = buttons[0];
+    screen->speedBtn = buttons[1];
+    screen->boardTypeBtn = buttons[2];
+    screen->showBlockOutlineBtn = buttons[3];
+    screen->immediateBlockFallBtn = buttons[4];
+    screen->continuousMovementBtn = buttons[5];
+    screen->showArrowsUIBtn = buttons[6];
+    screen->privacyBtn = buttons[7];
+    buttons[0]->onClick.Bind(screen, &OptionsScreen::OnSoundClick);
+    buttons[1]->onClick.Bind(screen, &OptionsScreen::OnSpeedClick);
+    buttons[2]->onClick.Bind(screen, &OptionsScreen::OnBoardTypeClick);
+    buttons[3]->onClick.Bind(screen, &OptionsScreen::OnShowBlockOutlineClick);
+    buttons[4]->onClick.Bind(screen, &OptionsScreen::OnImmediateBlockFallClick);
+    buttons[5]->onClick.Bind(screen, &OptionsScreen::OnContinuousMovementClick);
+    buttons[6]->onClick.Bind(screen, &OptionsScreen::OnShowArrowsUIClick);
+    buttons[7]->onClick.Bind(screen, &OptionsScreen::ShowPrivacyPolicy);
+    return screen;
+}
+
+BlocksSelectionScreen* BuildBlocksSelectionScreen(engine::Engine& e, Menu* menu) {
+    auto* screen = MakeScreen<BlocksSelectionScreen>(e, "BlocksSelectionScreen");
+    Object* root = screen->object();
+    screen->mainMenu = menu;
+    MakeBackButton(root)->onClick.Bind(static_cast<MenuManager*>(menu), &MenuManager::Back);
+    screen->titleRT = MakeLabel(root, "Title", At({0.5f, 1}, {0, -85}, {800, 120}), kBlockSetsTitle, 84, theme::kText)
+                          ->object()
+                          ->GetComponent<engine::RectTransform>();
+    engine::RectTransform* viewport = nullptr;
+    const float height = kHeaderHeight + static_cast<float>(kBlockSetNames.size()) * (kItemHeight + kItemGap);
+    engine::RectTransform* content = MakeList(root, height, &viewport);
+    screen->scrollViewRT = viewport;
+    screen->content = content;
+
+    // The first child is the header, then one item per set in set order.
+    MakeLabel(content->object(), "Header", ListRow(0, kHeaderHeight), kBlockSetsHeader, 46, theme::kTextDim);
+    for (std::size_t n = 0; n < kBlockSetNames.size(); ++n) {
+        const float top = kHeaderHeight + static_cast<float>(n) * (kItemHeight + kItemGap);
+        const std::string name = "BlockSet" + std::to_string(n + 1);
+        engine::Image* bg = MakeImage(content->object(), name, ListRow(top, kItemHeight),
+                                      BlocksSelectionScreen::NOT_SELECTED_COLOR, nullptr, true);
+        Object* item = bg->object();
+        auto* button = item->AddComponent<engine::Button>();
+        button->interactable = false;  // the screen makes every item pressable at its start
+        auto* select = item->AddComponent<BlocksSelectionItem>();
+        select->blockSet = static_cast<int>(n);
+        select->screen = screen;
+        button->onClick.Bind(select, &BlocksSelectionItem::Select);
+        MakeLabel(item, "Name", {{0, 0}, {0, 1}, {0, 0.5f}, {36, 0}, {240, 0}}, kBlockSetNames[n], 50,
+                  theme::kTextOnLight, engine::TextAlign::MiddleLeft);
+        MakePreview(item, "Pieces", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {130, 0}, {-300, 0}}, 40, 24, static_cast<int>(n));
+    }
+    return screen;
+}
+
+QuitGameDialog* BuildQuitGameDialog(engine::Engine& e) {
+    Object* root = MakeCanvas(e, "QuitGameDialog", theme::kCanvasDialogs);
+    root->SetActive(false);
+    auto* dialog = root->AddComponent<QuitGameDialog>();
+    MakeImage(root, "Backdrop", Fill(), theme::kBackdrop, nullptr, true);
+    Object* panel = MakeImage(root, "Panel", At({0.5f, 0.5f}, {0, 0}, {860, 560}), theme::kPanel, nullptr, true)->object();
+    MakeLabel(panel, "Title", At({0.5f, 1}, {0, -110}, {800, 110}), kQuitTitle, 76, theme::kText);
+    MakeLabel(panel, "Hint", At({0.5f, 1}, {0, -220}, {800, 80}), kQuitHint, 50, theme::kTextDim);
+    engine::Button* quit = MakeButton(panel, "QuitButton", At({0.5f, 0}, {-200, 120}, {360, 140}), kQuit, theme::kButton);
+    engine::Button* cancel =
+        MakeButton(panel, "CancelButton", At({0.5f, 0}, {200, 120}, {360, 140}), kCancel, theme::kButtonQuiet);
+    quit->onClick.Bind(dialog, &QuitGameDialog::QuitGame);
+    cancel->onClick.Bind(static_cast<DialogWindow*>(dialog), &DialogWindow::Hide);
+    return dialog;
+}
+
+}  // namespace
+
+void BuildMenuScene(engine::Engine& e) {
+    EnsureManager(e);
+
+    Object* camObj = e.CreateObject("Main Camera");
+    camObj->AddComponent<engine::Camera>()->backgroundColor = theme::kBackground;
+
+    Object* menuObj = MakeCanvas(e, "Menu", theme::kCanvasBackground);
+    menuObj->SetActive(false);  // fields first, entry points after
+    auto* menu = menuObj->AddComponent<Menu>();
+    menu->background = MakeImage(menuObj, "Background", Fill(), theme::kBackground);
+
+    MainScreen* main = BuildMainScreen(e);
+    OptionsScreen* options = BuildOptionsScreen(e, menu);
+    BlocksSelectionScreen* blocks = BuildBlocksSelectionScreen(e, menu);
+    main->mainMenu = menu;
+    main->optionsScreen = options;
+    main->blocksSelectionScreen = blocks;
+    menu->mainScreen = main;
+    menu->quitGameDialog = BuildQuitGameDialog(e);
+    menuObj->SetActive(true);
+}
+
+void RegisterMenuScene(engine::Engine& e) { e.RegisterScene(kMenuSceneIndex, kMenuSceneName, BuildMenuScene); }
+
+}  // namespace content

@@ -1,0 +1,158 @@
+#include "menu/options_screen.h"
+
+#include "analytics/analytics.h"
+#include "app/game_manager.h"
+#include "app/prefs.h"
+#include "dialogs/dialog_manager.h"
+#include "engine/image.h"
+#include "engine/text_label.h"
+#include "gameplay/board_geometry.h"
+#include "util/float_text.h"
+
+void OptionsScreen::RemapRefs(const engine::RefRemapper& remap) {
+    remap(soundBtn);
+    remap(speedBtn);
+    remap(boardTypeBtn);
+    remap(showBlockOutlineBtn);
+    remap(immediateBlockFallBtn);
+    remap(continuousMovementBtn);
+    remap(showArrowsUIBtn);
+    remap(privacyBtn);
+    remap(titleRT);
+    remap(scrollViewRT);
+}
+
+void OptionsScreen::OnEnabled() {
+    GameManager::OnScreenOrientationChanged.Subscribe(this, &OptionsScreen::HandleScreenOrientationChange);
+}
+
+void OptionsScreen::OnDisabled() {
+    GameManager::OnScreenOrientationChanged.Unsubscribe(this, &OptionsScreen::HandleScreenOrientationChange);
+}
+
+void OptionsScreen::Show() {
+    Init();
+    InitPositionAndSize();
+    MenuScreen::Show();
+}
+
+void OptionsScreen::Hide() {
+    MenuScreen::Hide();
+    Prefs::SaveToDisk();
+}
+
+std::string OptionsScreen::SpeedText(float speed) { return FloatText(speed) + "x"; }
+
+std::string OptionsScreen::BoardTypeText(int boardType) {
+    const board_geometry::BoardSize s =
+        board_geometry::kBoardSizes[board_geometry::IsBoardType(boardType) ? boardType : 0];
+    return std::to_string(s.cols) + "x" + std::to_string(s.rows);
+}
+
+void OptionsScreen::Init() {
+    GameManager* gm = GameManager::instance();
+    if (!gm) return;
+    SetButton(soundBtn.get(), gm->sound);
+    SetButton(showBlockOutlineBtn.get(), gm->showBlockOutline);
+    SetButton(immediateBlockFallBtn.get(), gm->immediateBlockFall);
+    SetButton(continuousMovementBtn.get(), gm->continuousMovement);
+    SetButton(showArrowsUIBtn.get(), gm->showArrowsUI);
+    SetButton(speedBtn.get(), SpeedText(gm->speed));
+    SetBoardTypeButton();
+    // Only EU users get the privacy row; who is one is known once the privacy questions exist.
+    if (engine::Button* privacy = privacyBtn.get())
+        if (engine::Object* row = privacy->object()->parent()) row->SetActive(false);
+}
+
+void OptionsScreen::InitPositionAndSize() {
+    if (engine::RectTransform* title = titleRT.get()) title->anchoredPosition = {0, -85};
+    if (engine::RectTransform* list = scrollViewRT.get()) {
+        list->SetOffsetMax({0, -170});
+        // No bottom banner is shown yet: the list reaches down to its anchors.
+        list->SetOffsetMin({0, 0});
+    }
+}
+
+void OptionsScreen::HandleScreenOrientationChange(ScreenUtil::Orientation /*orientation*/) {
+    if (isActiveAndEnabled()) InitPositionAndSize();
+}
+
+void OptionsScreen::SetButton(engine::Button* btn, bool on) {
+    if (!btn) return;
+    if (auto* bg = btn->object()->GetComponent<engine::Image>()) bg->color = on ? ON_COLOR : OFF_COLOR;
+    SetButton(btn, std::string(on ? ON_TEXT : OFF_TEXT));
+}
+
+void OptionsScreen::SetButton(engine::Button* btn, const std::string& text) {
+    if (!btn) return;
+    const auto& children = btn->object()->children();
+    if (children.empty()) return;
+    if (auto* label = children.front()->GetComponent<engine::TextLabel>()) label->text = text;
+}
+
+void OptionsScreen::SetBoardTypeButton() {
+    if (GameManager* gm = GameManager::instance()) SetButton(boardTypeBtn.get(), BoardTypeText(gm->boardType));
+}
+
+void OptionsScreen::OnSoundClick() {
+    if (GameManager* gm = GameManager::instance()) Toggle(gm->sound, soundBtn.get(), SOUND, Analytics::OPTIONS_SOUND);
+}
+
+void OptionsScreen::OnSpeedClick() {
+    GameManager* gm = GameManager::instance();
+    if (!gm) return;
+    // Exact steps; any other stored value starts the cycle again at 1.
+    const float s = gm->speed;
+    gm->speed = s == 1.0f ? 1.5f : s == 1.5f ? 2.0f : s == 2.0f ? 0.75f : 1.0f;
+    SetButton(speedBtn.get(), SpeedText(gm->speed));
+    Prefs::Save(SPEED, gm->speed);
+    Analytics::CustomEvent(Analytics::EVENT_OPTIONS, Analytics::OPTIONS_SPEED, FloatText(gm->speed));
+}
+
+void OptionsScreen::OnBoardTypeClick() {
+    GameManager* gm = GameManager::instance();
+    if (!gm) return;
+    int next = gm->boardType + 1;
+    if (next > board_geometry::kBoardTypes - 1) next = 0;
+    gm->boardType = next;
+    SetBoardTypeButton();
+    Prefs::Save(BOARD_TYPE, gm->boardType);
+    Analytics::CustomEvent(Analytics::EVENT_OPTIONS, Analytics::OPTIONS_BOARD_TYPE, std::to_string(gm->boardType));
+}
+
+void OptionsScreen::Toggle(bool& setting, engine::Button* btn, const char* key, std::string_view eventKey) {
+    setting = !setting;
+    SetButton(btn, setting);
+    Prefs::Save(key, setting);
+    Analytics::CustomEvent(Analytics::EVENT_OPTIONS, eventKey, Analytics::OptionText(setting));
+}
+
+void OptionsScreen::OnShowBlockOutlineClick() {
+    if (GameManager* gm = GameManager::instance())
+        Toggle(gm->showBlockOutline, showBlockOutlineBtn.get(), SHOW_BLOCK_OUTLINE, Analytics::OPTIONS_SHOW_BLOCK_OUTLINE);
+}
+
+void OptionsScreen::OnImmediateBlockFallClick() {
+    if (GameManager* gm = GameManager::instance())
+        Toggle(gm->immediateBlockFall, immediateBlockFallBtn.get(), IMMEDIATE_BLOCK_FALL,
+               Analytics::OPTIONS_IMMEDIATE_BLOCK_FALL);
+}
+
+void OptionsScreen::OnContinuousMovementClick() {
+    if (GameManager* gm = GameManager::instance())
+        Toggle(gm->continuousMovement, continuousMovementBtn.get(), CONTINUOUS_MOVEMENT,
+               Analytics::OPTIONS_CONTINUOUS_MOVEMENT);
+}
+
+void OptionsScreen::OnShowArrowsUIClick() {
+    if (GameManager* gm = GameManager::instance())
+        Toggle(gm->showArrowsUI, showArrowsUIBtn.get(), SHOW_ARROWS_UI, Analytics::OPTIONS_SHOW_ARROWS_UI);
+}
+
+void OptionsScreen::ShowPrivacyPolicy() {
+    DialogManager* dm = GameManager::dialogManager.get();
+    if (!dm) return;
+    // The consent dialog's template comes with the privacy questions; until then the row stays hidden.
+    if (const engine::Object* tmpl = dm->privacyPolicyConsentDialogTemplate.get()) dm->CreateAndShowDialog(tmpl);
+    Analytics::CustomEvent(Analytics::EVENT_OPTIONS, Analytics::OPTIONS_PRIVACY, Analytics::OPTIONS_PRIVACY_SHOW);
+}

@@ -1,0 +1,75 @@
+#pragma once
+// The seven game options: each press changes the setting at once, stores it, updates its
+// button and reports it. The store reaches the disk when the screen is hidden.
+#include <string>
+#include <string_view>
+
+#include "app/settings_keys.h"
+#include "engine/button.h"
+#include "engine/math.h"
+#include "engine/rect_transform.h"
+#include "menu/menu_screen.h"
+#include "util/screen_util.h"
+
+class OptionsScreen : public MenuScreen {
+    ENGINE_COMPONENT(OptionsScreen)
+public:
+    // The settings-store keys, from the one table of them.
+    static constexpr const char* SOUND = settings_keys::kSound.name;
+    static constexpr const char* SPEED = settings_keys::kSpeed.name;
+    static constexpr const char* BOARD_TYPE = settings_keys::kBoardType.name;
+    static constexpr const char* SHOW_BLOCK_OUTLINE = settings_keys::kShowBlockOutline.name;
+    static constexpr const char* IMMEDIATE_BLOCK_FALL = settings_keys::kImmediateBlockFall.name;
+    static constexpr const char* CONTINUOUS_MOVEMENT = settings_keys::kContinuousMovement.name;
+    static constexpr const char* SHOW_ARROWS_UI = settings_keys::kShowArrowsUi.name;
+
+    // A toggle's background: red when off, green when on.
+    static constexpr engine::Color OFF_COLOR{224 / 255.0f, 109 / 255.0f, 109 / 255.0f, 1};
+    static constexpr engine::Color ON_COLOR{80 / 255.0f, 231 / 255.0f, 111 / 255.0f, 1};
+    static constexpr const char* OFF_TEXT = "Off";
+    static constexpr const char* ON_TEXT = "On";
+
+    engine::Ref<engine::Button> soundBtn;
+    engine::Ref<engine::Button> speedBtn;
+    engine::Ref<engine::Button> boardTypeBtn;
+    engine::Ref<engine::Button> showBlockOutlineBtn;
+    engine::Ref<engine::Button> immediateBlockFallBtn;
+    engine::Ref<engine::Button> continuousMovementBtn;
+    engine::Ref<engine::Button> showArrowsUIBtn;
+    // Its parent object is the whole privacy row.
+    engine::Ref<engine::Button> privacyBtn;
+    engine::Ref<engine::RectTransform> titleRT;
+    engine::Ref<engine::RectTransform> scrollViewRT;
+
+    void Show() override;
+    void Hide() override;
+
+    void OnSoundClick();
+    void OnSpeedClick();
+    void OnBoardTypeClick();
+    void OnShowBlockOutlineClick();
+    void OnImmediateBlockFallClick();
+    void OnContinuousMovementClick();
+    void OnShowArrowsUIClick();
+    void ShowPrivacyPolicy();
+
+    // "1.5x": the speed in its shortest decimal form.
+    static std::string SpeedText(float speed);
+    // "10x18": columns by rows of a board type; the first board's for any other number.
+    static std::string BoardTypeText(int boardType);
+
+    void HandleScreenOrientationChange(ScreenUtil::Orientation orientation);
+
+    void OnEnabled() override;
+    void OnDisabled() override;
+    void RemapRefs(const engine::RefRemapper& remap) override;
+
+private:
+    void Init();
+    void InitPositionAndSize();
+    static void SetButton(engine::Button* btn, bool on);
+    static void SetButton(engine::Button* btn, const std::string& text);
+    void SetBoardTypeButton();
+    // The four plain toggles share one press.
+    void Toggle(bool& setting, engine::Button* btn, const char* key, std::string_view eventKey);
+};
