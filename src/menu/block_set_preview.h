@@ -16,5 +16,5 @@ public:
     std::vector<int> families;
 
     void OnEnabled() override;
-    void RemapRefs(const engine::RefRemapper& remap) override { remap.All(cells); }
+    ENGINE_REFS(cells)
 };

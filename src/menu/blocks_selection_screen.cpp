@@ -5,12 +5,6 @@
 #include "engine/image.h"
 #include "menu/menu.h"
 
-void BlocksSelectionScreen::RemapRefs(const engine::RefRemapper& remap) {
-    remap(mainMenu);
-    remap(titleRT);
-    remap(scrollViewRT);
-    remap(content);
-}
 
 void BlocksSelectionScreen::OnEnabled() {
     GameManager::OnScreenOrientationChanged.Subscribe(this, &BlocksSelectionScreen::HandleScreenOrientationChange);

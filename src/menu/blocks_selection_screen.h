@@ -28,7 +28,7 @@ public:
     void OnEnabled() override;
     void OnDisabled() override;
     void OnStart() override;
-    void RemapRefs(const engine::RefRemapper& remap) override;
+    ENGINE_REFS(mainMenu, titleRT, scrollViewRT, content)
 
 private:
     void EnableAllItems();
@@ -44,5 +44,5 @@ public:
     engine::Ref<BlocksSelectionScreen> screen;
 
     void Select();
-    void RemapRefs(const engine::RefRemapper& remap) override { remap(screen); }
+    ENGINE_REFS(screen)
 };

@@ -5,13 +5,6 @@
 #include "menu/menu.h"
 #include "menu/options_screen.h"
 
-void MainScreen::RemapRefs(const engine::RefRemapper& remap) {
-    remap(mainMenu);
-    remap(playBtnText);
-    remap(blocksSelectionScreen);
-    remap(optionsScreen);
-    remap(menuButtons);
-}
 
 void MainScreen::Show() {
     if (GameManager* gm = GameManager::instance()) gm->gameState = GameManager::GameState::Menu;

@@ -25,5 +25,5 @@ public:
     void ShowBlocksSelectionScreen();
     void ShowOptionsScreen();
 
-    void RemapRefs(const engine::RefRemapper& remap) override;
+    ENGINE_REFS(mainMenu, playBtnText, blocksSelectionScreen, optionsScreen, menuButtons)
 };

@@ -5,11 +5,6 @@
 #include "dialogs/quit_game_dialog.h"
 #include "menu/main_screen.h"
 
-void Menu::RemapRefs(const engine::RefRemapper& remap) {
-    remap(mainScreen);
-    remap(quitGameDialog);
-    remap(background);
-}
 
 void Menu::ShowMainScreen() {
     MainScreen* main = mainScreen.get();

@@ -19,7 +19,7 @@ public:
 
     void OnStart() override;
     void OnUpdate() override;
-    void RemapRefs(const engine::RefRemapper& remap) override;
+    ENGINE_REFS(mainScreen, quitGameDialog, background)
 
 private:
     void HandleBackKey();

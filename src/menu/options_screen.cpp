@@ -9,18 +9,6 @@
 #include "gameplay/board_geometry.h"
 #include "util/float_text.h"
 
-void OptionsScreen::RemapRefs(const engine::RefRemapper& remap) {
-    remap(soundBtn);
-    remap(speedBtn);
-    remap(boardTypeBtn);
-    remap(showBlockOutlineBtn);
-    remap(immediateBlockFallBtn);
-    remap(continuousMovementBtn);
-    remap(showArrowsUIBtn);
-    remap(privacyBtn);
-    remap(titleRT);
-    remap(scrollViewRT);
-}
 
 void OptionsScreen::OnEnabled() {
     GameManager::OnScreenOrientationChanged.Subscribe(this, &OptionsScreen::HandleScreenOrientationChange);

@@ -62,7 +62,8 @@ public:
 
     void OnEnabled() override;
     void OnDisabled() override;
-    void RemapRefs(const engine::RefRemapper& remap) override;
+    ENGINE_REFS(soundBtn, speedBtn, boardTypeBtn, showBlockOutlineBtn, immediateBlockFallBtn, continuousMovementBtn,
+                showArrowsUIBtn, privacyBtn, titleRT, scrollViewRT)
 
 private:
     void Init();
