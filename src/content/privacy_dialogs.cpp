@@ -1,0 +1,98 @@
+#include "content/privacy_dialogs.h"
+
+#include "content/theme.h"
+#include "content/ui_builder.h"
+#include "dialogs/dialog_manager.h"
+#include "privacy/eu_user_dialog.h"
+#include "privacy/privacy_policy_dialog.h"
+
+using engine::Object;
+using engine::Vec2;
+
+namespace content {
+
+namespace {
+
+constexpr const char* kEuTitle = "Where do you play from?";
+constexpr const char* kEuQuestion = "Do you live in the European Union?";
+constexpr const char* kEuHint = "We ask so that ads follow your rights.";
+constexpr const char* kYes = "Yes";
+constexpr const char* kNo = "No";
+constexpr const char* kConsentTitle = "Your privacy";
+constexpr const char* kConsentTitleAtStart = "One more question";
+constexpr const char* kConsentLine1 = "Ads keep Blockfall free.";
+constexpr const char* kConsentLine2 = "May the ads be picked for you?";
+constexpr const char* kConsentLine3 = "You can change this in Options.";
+constexpr const char* kPersonalized = "Personalised ads";
+constexpr const char* kNonPersonalized = "Non-personalised ads";
+constexpr const char* kPolicy = "Privacy policy";
+
+// Above the scene's dialogs: the privacy questions can open over anything.
+constexpr int kPrivacyCanvasOrder = theme::kCanvasDialogs + 5;
+
+Layout At(Vec2 anchor, Vec2 position, Vec2 size, Vec2 pivot = {0.5f, 0.5f}) { return {anchor, anchor, pivot, position, size}; }
+const Layout kStretch{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}};
+
+// The root with its canvas, the backdrop as its first child and a content panel as the
+// backdrop's first child: the privacy dialog's layout looks for exactly this shape.
+Object* MakeFrame(engine::Engine& e, const char* name, Object*& content, Layout contentLayout) {
+    Object* root = MakeCanvas(e, name, kPrivacyCanvasOrder);
+    root->SetActive(false);
+    Object* backdrop = MakeImage(root, "Backdrop", kStretch, theme::kBackdrop, nullptr, true)->object();
+    content = MakeImage(backdrop, "Content", contentLayout, theme::kPanel, nullptr, true)->object();
+    return root;
+}
+
+}  // namespace
+
+Object* BuildEuUserDialogTemplate(engine::Engine& e) {
+    Object* panel = nullptr;
+    Object* root = MakeFrame(e, "EuUserDialog", panel, At({0.5f, 0.5f}, {0, 0}, {900, 700}));
+    auto* dialog = root->AddComponent<EuUserDialog>();
+    dialog->ignoreBackPressed = true;  // an answer is needed; unanswered, it comes back next start
+    MakeLabel(panel, "Title", At({0.5f, 1}, {0, -100}, {840, 100}), kEuTitle, 66, theme::kText);
+    MakeLabel(panel, "Question", At({0.5f, 1}, {0, -220}, {840, 80}), kEuQuestion, 48, theme::kText);
+    MakeLabel(panel, "Hint", At({0.5f, 1}, {0, -300}, {840, 70}), kEuHint, 40, theme::kTextDim);
+    engine::Button* yes = MakeButton(panel, kEuYesButton, At({0.5f, 0}, {-200, 130}, {340, 140}), kYes, theme::kButton);
+    engine::Button* no = MakeButton(panel, kEuNoButton, At({0.5f, 0}, {200, 130}, {340, 140}), kNo, theme::kButton);
+    yes->onClick.Bind(dialog, &EuUserDialog::Yes);
+    no->onClick.Bind(dialog, &EuUserDialog::No);
+    return root;
+}
+
+Object* BuildPrivacyPolicyDialogTemplate(engine::Engine& e, bool atStart) {
+    Object* panel = nullptr;
+    // Stretched: the dialog's layout sets its edges between the top and the banner.
+    Object* root = MakeFrame(e, atStart ? "PrivacyPolicyDialog" : "PrivacyPolicyConsentDialog", panel, kStretch);
+    auto* dialog = root->AddComponent<PrivacyPolicyDialog>();
+    dialog->ignoreBackPressed = true;  // until the first answer; Show lifts it after
+    MakeLabel(panel, "Title", At({0.5f, 1}, {0, -110}, {880, 110}), atStart ? kConsentTitleAtStart : kConsentTitle, 72,
+              theme::kText);
+    MakeLabel(panel, "Line1", At({0.5f, 1}, {0, -250}, {880, 70}), kConsentLine1, 46, theme::kText);
+    MakeLabel(panel, "Line2", At({0.5f, 1}, {0, -330}, {880, 70}), kConsentLine2, 46, theme::kText);
+    MakeLabel(panel, "Line3", At({0.5f, 1}, {0, -410}, {880, 70}), kConsentLine3, 40, theme::kTextDim);
+    engine::Button* personal =
+        MakeButton(panel, kPersonalizedButton, At({0.5f, 0}, {0, 420}, {700, 130}), kPersonalized, theme::kButton);
+    engine::Button* nonPersonal =
+        MakeButton(panel, kNonPersonalizedButton, At({0.5f, 0}, {0, 260}, {700, 130}), kNonPersonalized, theme::kButton);
+    engine::Button* policy =
+        MakeButton(panel, kPrivacyPolicyButton, At({0.5f, 0}, {0, 110}, {520, 100}), kPolicy, theme::kBackButton);
+    personal->onClick.Bind(dialog, &PrivacyPolicyDialog::PersonalizedAds);
+    nonPersonal->onClick.Bind(dialog, &PrivacyPolicyDialog::NonPersonalizedAds);
+    policy->onClick.Bind(dialog, &PrivacyPolicyDialog::ShowPrivacyPolicy);
+    return root;
+}
+
+void BuildPrivacyDialogTemplates(engine::Engine& e, DialogManager& dialogs) {
+    Object* holder = e.CreateObject("PrivacyTemplates", dialogs.object());
+    holder->SetActive(false);
+    Object* eu = BuildEuUserDialogTemplate(e);
+    Object* consent = BuildPrivacyPolicyDialogTemplate(e, false);
+    Object* atStart = BuildPrivacyPolicyDialogTemplate(e, true);
+    for (Object* t : {eu, consent, atStart}) t->SetParent(holder, false);
+    dialogs.euUserDialogTemplate = eu;
+    dialogs.privacyPolicyConsentDialogTemplate = consent;
+    dialogs.privacyPolicyDialogTemplate = atStart;
+}
+
+}  // namespace content

@@ -1,0 +1,177 @@
+#pragma once
+// The local house-ad network: serves the game's own promotions from a small catalogue, with
+// no internet and no vendor library. It behaves as a vendor network does where the game can
+// tell: loads complete after a latency, notifications arrive on the network's own thread,
+// a click leaves the app through the URL opener, and full-screen ads take every touch and key.
+// Headless runs replace the thread by delivery counted in frames, so a replay stays the same.
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "platform/ad_network.h"
+#include "platform/ad_overlay.h"
+#include "platform/display.h"
+#include "platform/url_opener.h"
+
+namespace services {
+
+struct LocalAdConfig {
+    bool off = false;       // every load fails
+    double fill = 1.0;      // share of requests that get an ad, 0 to 1
+    double latency = 0.5;   // seconds from a request to its notification
+    std::uint64_t seed = 1; // which requests go unfilled
+};
+
+// "off", or comma-separated key=value pairs of fill (0 to 1), latency (seconds, >= 0) and
+// seed. Starts from what out holds; on a bad text returns false with a one-line message and
+// leaves out as it was.
+bool ParseAdsOption(std::string_view text, LocalAdConfig& out, std::string& error);
+
+enum class AdPlacement : std::uint8_t { Banner, Rectangle, Interstitial, Video };
+enum class AdOp : std::uint8_t { Load, Loaded, Failed, Show, Hide, Destroy, Opening, Closed, Leave, Reward };
+std::string_view PlacementName(AdPlacement placement);
+std::string_view OpName(AdOp op);
+
+// What was asked of the network, for traces and tests. npa only for loads.
+using AdTraceSink = std::function<void(AdPlacement placement, AdOp op, std::optional<bool> npa)>;
+
+struct AdRequestRecord {
+    AdPlacement placement;
+    std::string adUnitId;
+    bool npa;
+};
+
+struct Promotion {
+    const char* title;
+    const char* line;
+    const char* url;  // plain https addresses of our own pages
+    float r, g, b;
+};
+std::span<const Promotion> HouseCatalogue();
+
+class LocalAdNetwork final : public platform::IAdNetwork, public platform::IAdOverlay {
+public:
+    enum class Delivery { Thread, Frames };
+
+    // Seconds before a full-screen ad can be closed, and the length of the video's card.
+    static constexpr float kCloseDelay = 3.0f;
+    static constexpr float kVideoLength = 5.0f;
+    static constexpr int kFramesPerSecond = 60;
+
+    // The opener may be null (clicks then open nothing, but still leave the app).
+    LocalAdNetwork(const LocalAdConfig& config, platform::IUrlOpener* opener, Delivery delivery);
+    ~LocalAdNetwork() override;
+    LocalAdNetwork(const LocalAdNetwork&) = delete;
+    LocalAdNetwork& operator=(const LocalAdNetwork&) = delete;
+
+    // Main thread. The screen that sizes and places the views.
+    void SetScreen(const platform::ScreenMetrics& metrics);
+    // Set before the first request. Called on whichever thread the op happens on; it must not
+    // call back into the network.
+    void SetTraceSink(AdTraceSink sink);
+    // Main thread, once a frame before the engine's frame: counts down the open full-screen
+    // ad by frameSeconds and, with frame delivery, delivers every notification due by frame.
+    void Tick(std::uint64_t frame, float frameSeconds);
+    // Thread delivery: returns once every queued notification has been delivered and none is
+    // running. Frame delivery: returns at once.
+    void WaitIdle();
+
+    std::vector<AdRequestRecord> requests() const;
+    const LocalAdConfig& config() const { return mConfig; }
+
+    // platform::IAdNetwork
+    void Initialize(std::function<void()> onComplete) override;
+    std::unique_ptr<platform::IBannerView> CreateBanner(const std::string& adUnitId, platform::AdSize size,
+                                                        platform::AdPosition position, int x, int y,
+                                                        platform::AdListener listener) override;
+    std::unique_ptr<platform::IInterstitial> CreateInterstitial(const std::string& adUnitId,
+                                                                platform::AdListener listener) override;
+    platform::IRewardedVideo& RewardedVideo() override;
+
+    // platform::IAdOverlay
+    void Collect(std::vector<platform::AdOverlayItem>& out) override;
+    bool capturesInput() const override;
+    // True where a touch going down belongs to the overlay: over a shown banner, or anywhere
+    // while a full-screen ad is open.
+    bool HitTest(float x, float y) const;
+    bool Tap(float x, float y) override;
+    bool KeyDown(platform::Key key) override;
+    bool Press(std::string_view path) override;
+
+    // The close button's pixel rectangle while a full-screen ad is open, for scripts and tests.
+    struct PixelRect {
+        float x = 0, y = 0, width = 0, height = 0;
+        bool Contains(float px, float py) const { return px >= x && px < x + width && py >= y && py < y + height; }
+    };
+    std::optional<PixelRect> closeButtonRect() const;
+
+    struct Ad;  // one view, interstitial or the video
+
+private:
+    class Banner;
+    class Interstitial;
+    class Video;
+    struct Pending {
+        std::uint64_t seq = 0;
+        std::uint64_t dueFrame = 0;
+        std::chrono::steady_clock::time_point dueTime;
+        std::shared_ptr<Ad> ad;  // null for the initialisation
+        std::function<void()> fire;
+    };
+    struct Open {
+        std::shared_ptr<Ad> ad;
+        float elapsed = 0;
+        bool rewarded = false;
+    };
+
+    // Under mLock.
+    void EnqueueLocked(std::shared_ptr<Ad> ad, double latencySeconds, std::function<void()> fire);
+    void LoadLocked(const std::shared_ptr<Ad>& ad, const platform::AdRequest& request, const std::string& adUnitId);
+    void DropPendingLocked(const Ad* ad);
+    bool NextFillLocked();
+    PixelRect BannerRectLocked(const Ad& ad) const;
+    PixelRect CloseRectLocked() const;
+    bool CloseOpenLocked();
+    // Takes the lock itself: never called with it held (the opener may be slow).
+    void Click(const std::shared_ptr<Ad>& ad);
+    void Trace(AdPlacement placement, AdOp op, std::optional<bool> npa = std::nullopt) const;
+    void Notify(const std::shared_ptr<Ad>& ad, AdOp op);
+
+    void WorkerLoop();
+    void DestroyAd(const std::shared_ptr<Ad>& ad);
+    void ShowBanner(const std::shared_ptr<Ad>& ad, bool shown);
+
+    const LocalAdConfig mConfig;
+    platform::IUrlOpener* const mOpener;
+    const Delivery mDelivery;
+    AdTraceSink mTrace;
+
+    mutable std::mutex mLock;
+    std::condition_variable mWake;  // worker: new work or stop
+    std::condition_variable mIdle;  // WaitIdle
+    std::vector<Pending> mQueue;
+    std::vector<std::shared_ptr<Ad>> mBanners;  // drawing order
+    std::shared_ptr<Ad> mVideo;
+    std::unique_ptr<Video> mVideoHandle;
+    std::optional<Open> mOpen;
+    std::vector<AdRequestRecord> mRequests;
+    platform::ScreenMetrics mScreen;
+    std::uint64_t mFrame = 0;
+    std::uint64_t mSeq = 0;
+    std::uint64_t mRandom;
+    std::size_t mNextPromotion = 0;
+    bool mDelivering = false;
+    bool mStop = false;
+    std::thread mWorker;  // last: started once everything above exists
+};
+
+}  // namespace services

@@ -1,0 +1,245 @@
+// The local house-ad network: the --ads option, notifications from its own thread reaching
+// the main thread in order, delivery counted in frames, clicks, and the overlay's input.
+#include "services/local_ad_network.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "fakes/ads_world.h"
+
+namespace {
+
+using services::AdOp;
+using services::AdPlacement;
+using services::LocalAdConfig;
+using services::LocalAdNetwork;
+
+TEST(AdsOption, Parsing) {
+    const struct {
+        const char* text;
+        bool ok;
+        bool off;
+        double fill, latency;
+    } cases[] = {
+        {"off", true, true, 1, 0.5},
+        {"fill=0.8,latency=0.5", true, false, 0.8, 0.5},
+        {"latency=0", true, false, 1, 0},
+        {"fill=0", true, false, 0, 0.5},
+        {"fill=1.5", false, false, 1, 0.5},
+        {"fill=-0.1", false, false, 1, 0.5},
+        {"latency=nan", false, false, 1, 0.5},
+        {"latency=2s", false, false, 1, 0.5},
+        {"speed=3", false, false, 1, 0.5},
+        {"fill", false, false, 1, 0.5},
+        {"", false, false, 1, 0.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        LocalAdConfig config;
+        std::string error;
+        EXPECT_EQ(services::ParseAdsOption(c.text, config, error), c.ok);
+        EXPECT_EQ(error.empty(), c.ok);
+        EXPECT_EQ(config.off, c.off);
+        EXPECT_DOUBLE_EQ(config.fill, c.fill);
+        EXPECT_DOUBLE_EQ(config.latency, c.latency);
+    }
+}
+
+struct Seen {
+    std::string what;
+    bool onMainThread;
+};
+
+// Notifications from the network's real thread reach the main thread through the executor,
+// in the order the network sent them.
+TEST(LocalAdNetworkThread, NotificationsReachTheMainThreadInOrder) {
+    MainThreadExecutor::ClearAll();
+    LocalAdNetwork net({.latency = 0}, nullptr, LocalAdNetwork::Delivery::Thread);
+    engine::Engine e;
+    e.CreateObject("Executor")->AddComponent<MainThreadExecutor>();
+    const std::thread::id mainThread = std::this_thread::get_id();
+    std::vector<Seen> seen;
+    std::vector<std::thread::id> networkThreads;  // written only on the network's thread
+    auto forward = [&](std::string what) {
+        networkThreads.push_back(std::this_thread::get_id());
+        MainThreadExecutor::ExecuteInUpdate(
+            [&, what] { seen.push_back({what, std::this_thread::get_id() == mainThread}); });
+    };
+    platform::AdListener listener;
+    listener.onLoaded = [&](const std::optional<std::string>&) { forward("loaded"); };
+    listener.onOpening = [&] { forward("opening"); };
+    listener.onClosed = [&] { forward("closed"); };
+    auto interstitial = net.CreateInterstitial("unit", listener);
+    auto banner = net.CreateBanner("unit", platform::AdSize::SmartBanner, platform::AdPosition::Bottom, 0, 0, listener);
+    banner->LoadAd({});
+    interstitial->LoadAd({});
+    net.WaitIdle();
+    ASSERT_TRUE(interstitial->IsLoaded());
+    interstitial->Show();
+    net.Tick(1, LocalAdNetwork::kCloseDelay);
+    ASSERT_TRUE(net.Press("Ads/Close"));
+    net.WaitIdle();
+    for (std::thread::id id : networkThreads) EXPECT_NE(id, mainThread);
+    EXPECT_TRUE(seen.empty());  // nothing touches the game before the drain
+    e.Frame({}, 1.0f / 60);
+    ASSERT_EQ(seen.size(), 4u);
+    const char* order[] = {"loaded", "loaded", "opening", "closed"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(seen[i].what, order[i]);
+        EXPECT_TRUE(seen[i].onMainThread);
+    }
+    MainThreadExecutor::ClearAll();
+}
+
+class LocalNetworkWithManager : public fakes::AdsWorld {
+public:
+    void TearDown() override {
+        fakes::AdsWorld::TearDown();
+        local.reset();
+    }
+    void Begin(LocalAdConfig config, LocalAdNetwork::Delivery delivery) {
+        local = std::make_unique<LocalAdNetwork>(config, &opener, delivery);
+        // The sink is called on the network's thread too; only frame delivery keeps it on this one.
+        if (delivery == LocalAdNetwork::Delivery::Frames)
+            local->SetTraceSink([this](AdPlacement p, AdOp op, std::optional<bool> npa) {
+            std::string line = std::string(services::PlacementName(p)) + " " + std::string(services::OpName(op));
+            if (npa) line += *npa ? " npa=1" : " npa=0";
+            trace.push_back(line);
+        });
+        Start(local.get());
+        local->SetScreen(backend->Metrics());
+        local->Tick(backend->framesRun(), 0);
+    }
+    // One headless frame: the network first, then the engine.
+    void Frame(int n = 1) {
+        for (int i = 0; i < n; ++i) {
+            local->Tick(backend->framesRun() + 1, backends::headless::kStep);
+            Step();
+        }
+    }
+    std::unique_ptr<LocalAdNetwork> local;
+    std::vector<std::string> trace;
+};
+
+TEST_F(LocalNetworkWithManager, TheManagerOnTheRealThreadShowsTheBannerAndLoadsTheInterstitial) {
+    Begin({.latency = 0}, LocalAdNetwork::Delivery::Thread);
+    ads().ShowBanner();
+    ads().LoadInterstitial();
+    local->WaitIdle();
+    Step();
+    EXPECT_TRUE(ads().isBannerVisible());
+    EXPECT_FLOAT_EQ(ads().bannerHeight(), 150);  // 50 units at 480 dpi
+    EXPECT_TRUE(ads().isInterstitialLoaded());
+    EXPECT_FALSE(ads().isInterstitialLoading());
+}
+
+TEST_F(LocalNetworkWithManager, FrameDeliveryIsCountedInFramesAndReplaysTheSame) {
+    auto run = [this] {
+        Begin({.fill = 0.5, .latency = 0.5, .seed = 9}, LocalAdNetwork::Delivery::Frames);
+        ads().ShowBanner();
+        Frame(29);  // 0.5 s is 30 frames
+        EXPECT_TRUE(ads().isBannerLoading());
+        Frame(1);  // delivered, and drained in the same frame
+        EXPECT_FALSE(ads().isBannerLoading());
+        for (int i = 0; i < 6; ++i) {
+            ads().LoadInterstitial();
+            Frame(32);
+        }
+        std::vector<std::string> t = trace;
+        TearDown();
+        SetUp();
+        trace.clear();
+        return t;
+    };
+    const std::vector<std::string> first = run();
+    EXPECT_EQ(first.front(), "banner load npa=0");
+    EXPECT_EQ(first, run());
+}
+
+TEST_F(LocalNetworkWithManager, OffFailsEveryLoadAndTheRetryRuns) {
+    Begin({.off = true, .latency = 0}, LocalAdNetwork::Delivery::Frames);
+    ads().ShowBanner();
+    Frame(2);
+    EXPECT_EQ(TakeAnalytics(), (std::vector<std::string>{"standard custom error ads=banner_failed_to_load"}));
+    Frame(30 * 60 + 2);
+    EXPECT_EQ(TakeAnalytics(), (std::vector<std::string>{"standard custom error ads=banner_failed_to_load"}));
+    EXPECT_EQ(local->requests().size(), 2u);
+}
+
+TEST_F(LocalNetworkWithManager, ABannerClickOpensThePromotionAndCounts) {
+    Begin({.latency = 0}, LocalAdNetwork::Delivery::Frames);
+    ads().ShowBanner();
+    Frame(2);
+    ASSERT_TRUE(ads().isBannerVisible());
+    EXPECT_TRUE(local->HitTest(540, 20));
+    EXPECT_FALSE(local->HitTest(540, 1000));
+    EXPECT_FALSE(local->Tap(540, 1000));
+    EXPECT_TRUE(local->Tap(540, 20));
+    Frame(2);
+    EXPECT_EQ(gm().bannerClickCount, 1);
+    ASSERT_EQ(opener.opened().size(), 1u);
+    EXPECT_EQ(opener.opened()[0], services::HouseCatalogue()[0].url);
+    EXPECT_EQ(trace.back(), "banner leave");
+}
+
+TEST_F(LocalNetworkWithManager, AnOpenInterstitialTakesEveryInputAndClosesAfterItsCountdown) {
+    Begin({.latency = 0}, LocalAdNetwork::Delivery::Frames);
+    ads().LoadInterstitial();
+    Frame(2);
+    ASSERT_TRUE(ads().ShowInterstitial());
+    Frame(2);
+    EXPECT_TRUE(local->capturesInput());
+    EXPECT_TRUE(local->KeyDown(platform::Key::Space));
+    EXPECT_TRUE(local->KeyDown(platform::Key::Escape));  // too early: taken, nothing closes
+    EXPECT_FALSE(local->Press("Ads/Close"));
+    std::vector<platform::AdOverlayItem> items;
+    local->Collect(items);
+    ASSERT_FALSE(items.empty());
+    EXPECT_EQ(items.back().kind, platform::AdOverlayKind::CloseButton);
+    EXPECT_EQ(items.back().countdown, 3);
+    Frame(3 * 60);
+    local->Collect(items);
+    EXPECT_EQ(items.back().countdown, 0);
+    EXPECT_TRUE(local->Press("Ads/Close"));
+    EXPECT_FALSE(local->capturesInput());
+    Frame(2);
+    EXPECT_FALSE(ads().isInterstitialShowing());
+    EXPECT_EQ(engine::Time::timeScale(), 1);
+    EXPECT_TRUE(ads().isInterstitialLoaded());  // the next one came in
+    const std::vector<std::string> expected = {"interstitial load npa=0", "interstitial loaded", "interstitial show",
+                                               "interstitial opening", "interstitial closed", "interstitial load npa=0",
+                                               "interstitial loaded"};
+    EXPECT_EQ(trace, expected);
+}
+
+TEST_F(LocalNetworkWithManager, TheVideoPlaysItsCardThenRewards) {
+    Begin({.latency = 0}, LocalAdNetwork::Delivery::Frames);
+    ads().LoadRewardVideo();
+    Frame(2);
+    ASSERT_TRUE(ads().ShowRewardVideo());
+    Frame(static_cast<int>(LocalAdNetwork::kVideoLength * 60) + 2);
+    EXPECT_NE(std::find(trace.begin(), trace.end(), "video reward"), trace.end());
+    EXPECT_TRUE(local->Press("Ads/Close"));
+}
+
+TEST_F(LocalNetworkWithManager, EachRequestRecordsItsNpa) {
+    Begin({.latency = 0}, LocalAdNetwork::Delivery::Frames);
+    store.SetInt("eu_user", 1);
+    store.SetInt("personalized_ads", 0);
+    ads().LoadBanner();
+    ads().LoadInterstitial();
+    store.SetInt("personalized_ads", 1);
+    ads().LoadRewardVideo();
+    const auto r = local->requests();
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_TRUE(r[0].npa);
+    EXPECT_TRUE(r[1].npa);
+    EXPECT_FALSE(r[2].npa);
+    EXPECT_EQ(r[0].placement, AdPlacement::Banner);
+}
+
+}  // namespace
