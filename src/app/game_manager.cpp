@@ -80,7 +80,9 @@ engine::Routine GameManager::CheckInternetConnection(std::function<void(bool)> c
     bool connected = false;
     if (platform::IHttpClient* http = AppServices::current().http) {
         if (std::shared_ptr<platform::IHttpRequest> request = http->Get(CONNECTION_TEST_URL)) {
-            co_await engine::WaitUntil{[request] { return request->isDone(); }};
+            // A named awaitable: g++ 12 frees a temporary one holding a capture twice.
+            engine::WaitUntil finished{[request] { return request->isDone(); }};
+            co_await finished;
             connected = !(request->isNetworkError() || request->isHttpError());
         }
     }

@@ -77,6 +77,7 @@ private:
     void SpawnBlock();
     Block* DrawNextBlock(int bagIndex);
     void HandleScreenOrientationChange(ScreenUtil::Orientation newOrientation);
+    void HandleScreenResolutionChange(float width, float height);
 
     void TouchInput();
     void KeyboardInput();
@@ -112,4 +113,5 @@ private:
     engine::Vec3 mInitPosition;
     engine::Vec3 mNextBlockInitPosition;
     float mEndPosition = 0;
+    std::vector<int> mPieceFingers;  // touches that began in the game, not on the UI
 };

@@ -5,6 +5,7 @@
 #include "content/board_sizes.h"
 #include "content/game_scene.h"
 #include "content/manager.h"
+#include "dialogs/toast_manager.h"
 #include "launch/settings_overrides.h"
 #include "services/data_dir.h"
 
@@ -34,8 +35,15 @@ int SetUpGame(engine::Engine& e, std::optional<int> boardType) {
     GameManager* gm = GameManager::instance();
     int type = boardType.value_or(gm ? gm->boardType : 0);
     if (!board_geometry::IsBoardType(type)) type = 0;  // a hand-edited file
-    if (gm) gm->boardType = type;
+    // A board asked for on the command line is played, not stored.
+    if (gm && boardType) gm->PlayBoardTypeUnstored(type);
     return type;
+}
+
+void TellAboutTheSettingsFile(const AppServices& services) {
+    const auto* file = dynamic_cast<const services::JsonSettingsStore*>(services.settings);
+    if (!file || !file->keptAside()) return;
+    if (ToastManager* toast = GameManager::toast.get()) toast->Show(GameManager::SETTINGS_KEPT_ASIDE_TEXT, ToastManager::DURATION_SHORT);
 }
 
 }  // namespace launch

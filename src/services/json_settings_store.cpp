@@ -218,6 +218,7 @@ void JsonSettingsStore::Load() {
     mValues.clear();
     std::string moveError;
     if (const auto kept = MoveAside(moveError)) {
+        mKeptAside = kept;
         LogLine("settings file " + mFile.string() + " " + problem + "; kept it as " +
                 kept->string() + " and started with default settings");
     } else {

@@ -30,6 +30,8 @@ public:
     ~JsonSettingsStore() override = default;
 
     const std::filesystem::path& path() const { return mFile; }
+    // Where an unreadable file found at start was kept; none when the file read well.
+    const std::optional<std::filesystem::path>& keptAside() const { return mKeptAside; }
 
     bool HasKey(const std::string& key) const override;
     int GetInt(const std::string& key, int defaultValue) const override;
@@ -68,6 +70,7 @@ private:
     bool mDirty = false;
     // An unreadable file that could not be moved aside; Save must not replace it.
     bool mUnreadableFileInPlace = false;
+    std::optional<std::filesystem::path> mKeptAside;
 };
 
 }  // namespace services
