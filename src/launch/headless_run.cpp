@@ -108,6 +108,7 @@ int RunHeadless(const HeadlessOptions& options, const AppServices& services, std
         e.SetAssetsRoot(options.assetsRoot);
         e.SetLiteralKeyReleases(true);  // a script's key_up frame is the release frame
         const int first = options.scene.value_or(content::GameSceneIndex(options.boardType));
+        if (options.registerScenes) options.registerScenes(e);
         const bool startsOnABoard = first >= 1;
         SetUpGame(e, startsOnABoard ? std::optional<int>(first - 1) : std::nullopt);
         TellAboutTheSettingsFile(withBackend);

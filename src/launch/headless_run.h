@@ -2,11 +2,13 @@
 // Headless runs: a game scene driven by a script of inputs, recording a trace of the game.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/app_services.h"
+#include "engine/engine.h"
 #include "launch/command_line.h"
 #include "launch/script_reader.h"
 
@@ -27,6 +29,8 @@ struct HeadlessOptions {
     int screenHeight = 1920;
     float dpi = 480;
     std::string assetsRoot;
+    // Scenes to register besides the game's (tests give a stand-in menu).
+    std::function<void(engine::Engine&)> registerScenes;
 };
 
 // Runs from the first scene for the given frames with the given services (the back end adds
