@@ -47,7 +47,8 @@ Object* BuildNoInternetConnectionTemplate(engine::Engine& e, Object* parent) {
     Object* panel = MakeDialogFrame(e, "NoInternetConnectionDialog", theme::kCanvasAppDialogs, {860, 780}, parent);
     auto* dialog = panel->parent()->AddComponent<NoInternetConnectionDialog>();
     dialog->title = MakeLabel(panel, "Title", At({0.5f, 1}, {0, -110}, {820, 110}), NoInternetConnectionDialog::NO_CONNECTION_TEXT,
-                              64, theme::kText);
+                              // sized for the longest of its three texts
+                              46, theme::kText);
     dialog->noInternetObject = MakeBadge(panel, "NoInternet", theme::kBad, "!");
     dialog->internetCheckImage = MakeBadge(panel, "InternetCheck", theme::kButton, "");
     Object* spinner = MakeImage(dialog->internetCheckImage.get(), "Spinner", At({0.5f, 0.5f}, {0, 0}, {120, 120}), theme::kText,
@@ -77,9 +78,9 @@ Object* BuildToastTemplate(engine::Engine& e, Object* parent) {
     group->alpha = 0;
     group->blocksRaycasts = false;  // a toast never takes a touch
     toast->canvasGroup = group;
-    engine::Image* box = MakeImage(root, "Panel", At({0.5f, 0}, {0, 200}, {980, 120}, {0.5f, 0}), theme::kToast, theme::kPanelSprite);
+    engine::Image* box = MakeImage(root, "Panel", At({0.5f, 0}, {0, 200}, {980, 110}, {0.5f, 0}), theme::kToast);
     toast->panel = box->object()->GetComponent<engine::RectTransform>();
-    toast->message = MakeLabel(box->object(), "Message", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, 0}}, "", 42, theme::kText);
+    toast->message = MakeLabel(box->object(), "Message", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, 0}}, "", 34, theme::kText);
     return root;
 }
 
