@@ -12,8 +12,8 @@ int main(int argc, char** argv) {
     if (const int rc = launch::ParseArgs(argc, argv, o); rc >= 0) return rc;
     const std::string assets = launch::AssetsRoot(argv[0]);
     if (o.headless) {
-        if (!o.framesGiven || !o.seedGiven || !o.boardType) {
-            std::fprintf(stderr, "blockfall: --headless needs --board-type T, --seed S and --frames N (see --help)\n");
+        if (!o.framesGiven || !o.seedGiven) {
+            std::fprintf(stderr, "blockfall: --headless needs --seed S and --frames N (see --help)\n");
             return 2;
         }
         return launch::RunHeadlessCommand(o, assets);

@@ -3,9 +3,12 @@
 #include <string>
 
 #include "app/app_services.h"
+#include "app/main_thread_executor.h"
 #include "app/prefs.h"
-#include "platform/clock.h"
 #include "dialogs/dialog_manager.h"
+#include "dialogs/toast_manager.h"
+#include "platform/clock.h"
+#include "platform/http.h"
 #include "util/saturating.h"
 
 namespace {
@@ -17,14 +20,75 @@ void GameManager::OnCreated() {
     if (isDuplicate()) return;
     engine::Time::SetTargetFrameRate(60);
     dialogManager = object()->GetComponent<DialogManager>();
+    toast = object()->GetComponent<ToastManager>();
+    mainThreadExecutor = object()->GetComponent<MainThreadExecutor>();
     if (!audioSource) audioSource = object()->GetComponent<engine::AudioSource>();
     LoadPrefs();
     SaturatingIncrement(mGameStartedCount);
 }
 
+void GameManager::OnStart() {
+    if (isDuplicate()) return;
+    engine::Screen::SetKeepAwake(true);
+    mScreenWidth = ScreenUtil::width();
+    mScreenHeight = ScreenUtil::height();
+    mPrevScreenOrientation = ScreenUtil::screenOrientation();
+    mCheckScreenOrientationChange = true;
+    mCheckScreenResolutionChange = sWatchScreenResolution;
+    StartRoutine(CheckScreenChange());
+    // The privacy questions come with the ads.
+    StartRoutine(CheckInternetConnection({}));
+}
+
 void GameManager::OnDestroyed() {
-    if (instance() == this) dialogManager = nullptr;
+    if (instance() == this) {
+        dialogManager = nullptr;
+        toast = nullptr;
+        mainThreadExecutor = nullptr;
+    }
     Singleton<GameManager>::OnDestroyed();
+}
+
+engine::Routine GameManager::CheckScreenChange() {
+    for (;;) {
+        if (mCheckScreenOrientationChange) {
+            const ScreenUtil::Orientation now = ScreenUtil::screenOrientation();
+            if (now != mPrevScreenOrientation) {
+                mPrevScreenOrientation = now;
+                OnScreenOrientationChanged.Raise(now);
+            }
+        }
+        if (!mCheckScreenOrientationChange && !mCheckScreenResolutionChange) co_return;
+        if (mCheckScreenResolutionChange) {
+            const int w = ScreenUtil::width(), h = ScreenUtil::height();
+            // A rotation swaps width and height; that is the orientation's business.
+            if ((w != mScreenWidth || h != mScreenHeight) && (mScreenWidth != h || mScreenHeight != w)) {
+                mScreenWidth = w;
+                mScreenHeight = h;
+                OnScreenResolutionChanged.Raise(static_cast<float>(w), static_cast<float>(h));
+            }
+        }
+        co_await engine::WaitSeconds{0.5f};
+    }
+}
+
+void GameManager::TestInternetConnection(std::function<void(bool)> callback) {
+    StartRoutine(CheckInternetConnection(std::move(callback)));
+}
+
+engine::Routine GameManager::CheckInternetConnection(std::function<void(bool)> callback) {
+    // No HTTP service means no network.
+    bool connected = false;
+    if (platform::IHttpClient* http = AppServices::current().http) {
+        if (std::shared_ptr<platform::IHttpRequest> request = http->Get(CONNECTION_TEST_URL)) {
+            // A named awaitable: g++ 12 frees a temporary one holding a capture twice.
+            engine::WaitUntil finished{[request] { return request->isDone(); }};
+            co_await finished;
+            connected = !(request->isNetworkError() || request->isHttpError());
+        }
+    }
+    mIsInternetConnection = connected;
+    if (callback) callback(connected);
 }
 
 void GameManager::LoadPrefs() {
@@ -92,6 +156,26 @@ void GameManager::ReloadScene() {
     if (DialogManager* dm = dialogManager.get()) dm->HideAllDialogs();
     SavePrefs();
     engine::SceneManager::LoadScene(engine::SceneManager::activeSceneIndex());
+}
+
+void GameManager::QuitToMainMenu() {
+    gameState = GameState::Quiting;
+    DialogManager* dm = dialogManager.get();
+    if (dm) dm->HideAllDialogs();
+    if (mBoardTypeUnstored) {
+        boardType = mStoredBoardType;
+        mBoardTypeUnstored = false;
+    }
+    SavePrefs();
+    engine::SceneManager::LoadScene(0);
+    // Made under the dialog manager, so it outlives the change to the menu.
+    if (dm && canShowFeedbackDialog()) dm->CreateAndShowDialog(dm->feedbackTemplate.get(), true);
+}
+
+void GameManager::PlayBoardTypeUnstored(int type) {
+    if (!mBoardTypeUnstored) mStoredBoardType = boardType;
+    mBoardTypeUnstored = true;
+    boardType = type;
 }
 
 void GameManager::PlayRowCompletedClip() {

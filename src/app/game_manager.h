@@ -1,5 +1,6 @@
 #pragma once
 // The long-lived manager: settings, statistics, sounds, scene changes and the services it publishes.
+#include <functional>
 #include <string>
 
 #include "app/settings_keys.h"
@@ -7,9 +8,12 @@
 #include "engine/audio_clip.h"
 #include "engine/audio_source.h"
 #include "engine/event.h"
+#include "engine/routine.h"
 #include "util/screen_util.h"
 
 class DialogManager;
+class MainThreadExecutor;
+class ToastManager;
 
 class GameManager : public Singleton<GameManager> {
     ENGINE_COMPONENT(GameManager)
@@ -36,8 +40,25 @@ public:
     static constexpr const char* FIRST_GAME_START_AT = settings_keys::kFirstGameStartAt.name;
     static constexpr const char* CAN_SHOW_FEEDBACK_DIALOG = settings_keys::kCanShowFeedbackDialog.name;
 
+    // Addresses, in one place. The store and privacy pages are the maker's; the connection test
+    // asks a page that is always there, over HTTPS with the peer verified.
+    static constexpr const char* ANDROID_STORE_DEVELOPER_URL = "https://play.google.com/store/apps/developer?id=Tervane";
+    static constexpr const char* ANDROID_STORE_APP_URL = "https://play.google.com/store/apps/details?id=com.tervane.blockfall";
+    static constexpr const char* IOS_STORE_DEVELOPER_URL = "https://apps.apple.com/developer/tervane/id0000000000";
+    static constexpr const char* IOS_STORE_APP_URL = "https://apps.apple.com/app/blockfall/id0000000000";
+    static constexpr const char* WINDOWS_PHONE_STORE_DEVELOPER_URL = "https://www.microsoft.com/store/search?publisher=Tervane";
+    static constexpr const char* WINDOWS_PHONE_STORE_APP_URL = "";
+    static constexpr const char* PRIVACY_POLICY_URL = "https://www.tervane.com/privacy-policy";
+    static constexpr const char* CONNECTION_TEST_URL = "https://www.google.com/";
+
+    // Shown when the settings file could not be read at start.
+    static constexpr const char* SETTINGS_KEPT_ASIDE_TEXT = "Unreadable settings kept aside; defaults in use";
+    static constexpr const char* SETTINGS_RESET_TEXT = "Settings reset to their defaults:";
+
     // Services on the manager's object.
     static inline engine::Ref<DialogManager> dialogManager;
+    static inline engine::Ref<ToastManager> toast;
+    static inline engine::Ref<MainThreadExecutor> mainThreadExecutor;
 
     static inline engine::Event<ScreenUtil::Orientation> OnScreenOrientationChanged;
     static inline engine::Event<float, float> OnScreenResolutionChanged;
@@ -75,7 +96,15 @@ public:
     bool canShowFeedbackDialog() const;
     void SetCanShowFeedbackDialog(bool value);
 
+    // Result of the last finished connection test; false until one finishes.
+    bool isInternetConnection() const { return mIsInternetConnection; }
+
+    // A phone's screen only turns; a desktop window can be resized too. The desktop asks the
+    // watcher to follow that as well before the manager starts.
+    static void WatchScreenResolution(bool on) { sWatchScreenResolution = on; }
+
     void OnCreated() override;
+    void OnStart() override;
     void OnDestroyed() override;
     ENGINE_REFS(audioSource)
 
@@ -83,6 +112,13 @@ public:
     void LoadScene(int index);
     void LoadGameScene();
     void ReloadScene();
+    void QuitToMainMenu();
+    // Starts a connection test; callback (may be empty) gets the result on the main thread.
+    void TestInternetConnection(std::function<void(bool)> callback);
+
+    // A run started on a board from the command line plays it without storing it: the menu
+    // shows the stored option again once the game is left.
+    void PlayBoardTypeUnstored(int type);
 
     void PlayRowCompletedClip();
     void PlayBlockPositionedClip();
@@ -90,6 +126,17 @@ public:
 private:
     void LoadPrefs();
     void SetFirstGameStart(bool value);
+    engine::Routine CheckScreenChange();
+    engine::Routine CheckInternetConnection(std::function<void(bool)> callback);
 
     int mGameStartedCount = 0;
+    bool mCheckScreenOrientationChange = false;
+    ScreenUtil::Orientation mPrevScreenOrientation = ScreenUtil::Orientation::Portrait;
+    bool mCheckScreenResolutionChange = false;
+    int mScreenWidth = 0;
+    int mScreenHeight = 0;
+    bool mIsInternetConnection = false;
+    bool mBoardTypeUnstored = false;
+    int mStoredBoardType = 0;
+    static inline bool sWatchScreenResolution = false;
 };

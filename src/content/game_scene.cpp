@@ -33,6 +33,8 @@ constexpr const char* kRestart = "Restart";
 constexpr const char* kQuitTitle = "Leave this game?";
 constexpr const char* kQuitHint = "The game is paused.";
 constexpr const char* kContinue = "Continue";
+constexpr const char* kLeave = "Leave";
+constexpr const char* kMenu = "Menu";
 
 // One template per shape family, in the order of the block set's pictures.
 constexpr const char* kTemplateNames[Block::kFamilies] = {"Block_O", "Block_I", "Block_Z", "Block_S", "Block_T", "Block_L", "Block_J"};
@@ -114,31 +116,28 @@ Object* BuildEffectTemplate(engine::Engine& e, Object* templates) {
     return fx;
 }
 
-Layout At(Vec2 anchor, Vec2 position, Vec2 size, Vec2 pivot = {0.5f, 0.5f}) { return {anchor, anchor, pivot, position, size}; }
-
 GameOverDialog* BuildGameOverDialog(engine::Engine& e) {
-    Object* root = MakeCanvas(e, "GameOverDialog", theme::kCanvasDialogs);
-    root->SetActive(false);
-    auto* dialog = root->AddComponent<GameOverDialog>();
-    MakeImage(root, "Backdrop", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, theme::kBackdrop, nullptr, true);
-    Object* panel = MakeImage(root, "Panel", At({0.5f, 0.5f}, {0, 0}, {860, 760}), theme::kPanel, nullptr, true)->object();
+    Object* panel = MakeDialogFrame(e, "GameOverDialog", theme::kCanvasDialogs, {860, 760});
+    auto* dialog = panel->parent()->AddComponent<GameOverDialog>();
     MakeLabel(panel, "Title", At({0.5f, 1}, {0, -110}, {800, 120}), kGameOverTitle, 92, theme::kText);
     dialog->scoreText = MakeLabel(panel, "ScoreText", At({0.5f, 1}, {0, -270}, {800, 100}), "", 68, theme::kText);
     dialog->highscoreText = MakeLabel(panel, "HighscoreText", At({0.5f, 1}, {0, -380}, {800, 90}), "", 56, theme::kTextDim);
-    engine::Button* restart = MakeButton(panel, "RestartButton", At({0.5f, 0}, {0, 130}, {520, 140}), kRestart, theme::kButton);
+    // Two side by side: leaving is the quieter choice, on the left.
+    engine::Button* menu = MakeButton(panel, "BackToMenuButton", At({0.5f, 0}, {-200, 130}, {360, 140}), kMenu, theme::kButtonQuiet);
+    menu->onClick.Bind(dialog, &GameOverDialog::BackToMenu);
+    engine::Button* restart = MakeButton(panel, "RestartButton", At({0.5f, 0}, {200, 130}, {360, 140}), kRestart, theme::kButton);
     restart->onClick.Bind(dialog, &GameOverDialog::Restart);
     return dialog;
 }
 
 QuitToMainMenuDialog* BuildQuitDialog(engine::Engine& e) {
-    Object* root = MakeCanvas(e, "QuitToMainMenuDialog", theme::kCanvasDialogs + 1);
-    root->SetActive(false);
-    auto* dialog = root->AddComponent<QuitToMainMenuDialog>();
-    MakeImage(root, "Backdrop", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, theme::kBackdrop, nullptr, true);
-    Object* panel = MakeImage(root, "Panel", At({0.5f, 0.5f}, {0, 0}, {860, 560}), theme::kPanel, nullptr, true)->object();
+    Object* panel = MakeDialogFrame(e, "QuitToMainMenuDialog", theme::kCanvasDialogs + 1, {860, 560});
+    auto* dialog = panel->parent()->AddComponent<QuitToMainMenuDialog>();
     MakeLabel(panel, "Title", At({0.5f, 1}, {0, -110}, {800, 110}), kQuitTitle, 76, theme::kText);
     MakeLabel(panel, "Hint", At({0.5f, 1}, {0, -220}, {800, 80}), kQuitHint, 50, theme::kTextDim);
-    engine::Button* cont = MakeButton(panel, "ContinueButton", At({0.5f, 0}, {0, 120}, {520, 140}), kContinue, theme::kButton);
+    engine::Button* leave = MakeButton(panel, "LeaveButton", At({0.5f, 0}, {-200, 120}, {360, 140}), kLeave, theme::kButtonQuiet);
+    leave->onClick.Bind(dialog, &QuitToMainMenuDialog::QuitToMainMenu);
+    engine::Button* cont = MakeButton(panel, "ContinueButton", At({0.5f, 0}, {200, 120}, {360, 140}), kContinue, theme::kButton);
     cont->onClick.Bind(static_cast<DialogWindow*>(dialog), &DialogWindow::Hide);
     return dialog;
 }
@@ -228,7 +227,8 @@ void BuildGameScene(engine::Engine& e, int boardType) {
 void RegisterGameScenes(engine::Engine& e) {
     for (int t = 0; t < kBoardTypes; ++t) {
         const BoardSize s = kBoardSizes[t];
-        e.RegisterScene(GameSceneIndex(t), "Game" + std::to_string(s.cols) + "x" + std::to_string(s.rows),
+        // The names are the level names the analytics report.
+        e.RegisterScene(GameSceneIndex(t), "Game " + std::to_string(s.cols) + "x" + std::to_string(s.rows),
                         [t](engine::Engine& eng) { BuildGameScene(eng, t); });
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Puts the score where the screen has room: in the band above the board in portrait,
 // beside the board in landscape.
+#include "app/game_manager.h"
 #include "engine/engine.h"
 #include "engine/rect_transform.h"
 #include "engine/text_label.h"
@@ -11,11 +12,16 @@ class HudLayout : public engine::Component {
 public:
     engine::Ref<engine::RectTransform> score;
 
-    void OnEnabled() override { Apply(); }
-    void OnUpdate() override { Apply(); }
+    // The manager's screen watch says when to lay out again: no check every frame.
+    void OnEnabled() override {
+        GameManager::OnScreenOrientationChanged.Subscribe(this, &HudLayout::HandleOrientation);
+        Apply();
+    }
+    void OnDisabled() override { GameManager::OnScreenOrientationChanged.Unsubscribe(this, &HudLayout::HandleOrientation); }
     ENGINE_REFS(score)
 
 private:
+    void HandleOrientation(ScreenUtil::Orientation) { Apply(); }
     void Apply() {
         engine::RectTransform* rt = score.get();
         if (!rt) return;

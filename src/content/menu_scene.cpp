@@ -72,7 +72,6 @@ constexpr float kItemHeight = 140;
 constexpr float kItemGap = 16;
 constexpr float kHeaderHeight = 80;
 
-Layout At(Vec2 anchor, Vec2 position, Vec2 size, Vec2 pivot = {0.5f, 0.5f}) { return {anchor, anchor, pivot, position, size}; }
 Layout Fill() { return {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}; }
 // A row of a list, from the top of its content.
 Layout ListRow(float top, float height) { return At({0.5f, 1}, {0, -top}, {kListWidth, height}, {0.5f, 1}); }

@@ -30,7 +30,6 @@ constexpr const char* kPolicy = "Privacy policy";
 // Above the scene's dialogs: the privacy questions can open over anything.
 constexpr int kPrivacyCanvasOrder = theme::kCanvasDialogs + 5;
 
-Layout At(Vec2 anchor, Vec2 position, Vec2 size, Vec2 pivot = {0.5f, 0.5f}) { return {anchor, anchor, pivot, position, size}; }
 const Layout kStretch{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}};
 
 // The root with its canvas, the backdrop as its first child and a content panel as the

@@ -14,11 +14,14 @@ inline constexpr engine::Color kGuide{1, 1, 1, 0.16f};
 inline constexpr engine::Color kBackdrop{0.0f, 0.0f, 0.03f, 0.62f};
 inline constexpr engine::Color kPanel{0.15f, 0.18f, 0.26f, 0.97f};
 inline constexpr engine::Color kButton{0.28f, 0.50f, 0.92f, 1};
+inline constexpr engine::Color kButtonQuiet{0.30f, 0.35f, 0.47f, 1};
+inline constexpr engine::Color kBad{0.86f, 0.33f, 0.33f, 1};
+inline constexpr engine::Color kGood{0.30f, 0.78f, 0.45f, 1};
+inline constexpr engine::Color kToast{0.10f, 0.12f, 0.18f, 0.94f};
 inline constexpr engine::Color kBackButton{1, 1, 1, 0.55f};
 inline constexpr engine::Color kSpark{1.0f, 0.97f, 0.85f, 1};
-// Menus: text on light buttons and list items, the quieter button beside a main one, list rows.
+// Menus: text on light buttons and list items, list rows.
 inline constexpr engine::Color kTextOnLight{0.11f, 0.12f, 0.17f, 1};
-inline constexpr engine::Color kButtonQuiet{0.30f, 0.35f, 0.48f, 1};
 inline constexpr engine::Color kRow{0.15f, 0.18f, 0.26f, 0.92f};
 
 // World sorting orders.
@@ -32,8 +35,11 @@ inline constexpr int kSortEffects = 20;
 inline constexpr int kCanvasBackground = -1;
 inline constexpr int kCanvasHud = 0;
 inline constexpr int kCanvasDialogs = 10;
+inline constexpr int kCanvasAppDialogs = 30;  // over the scene's own dialogs
+inline constexpr int kCanvasToasts = 50;      // over everything, taking no touches
 
 inline constexpr const char* kWhite = "ui/white";
+inline constexpr const char* kPanelSprite = "ui/panel";
 inline constexpr const char* kCellOutline = "ui/cell_outline";
 inline constexpr const char* kSparkSprite = "ui/spark";
 inline constexpr const char* kArrowLeft = "ui/arrow_left";

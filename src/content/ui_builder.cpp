@@ -60,4 +60,17 @@ engine::Object* MakeCanvas(engine::Engine& e, const std::string& name, int sorti
     return o;
 }
 
+Layout At(engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 size, engine::Vec2 pivot) {
+    return {anchor, anchor, pivot, position, size};
+}
+
+engine::Object* MakeDialogFrame(engine::Engine& e, const std::string& name, int sortingOrder, engine::Vec2 panelSize,
+                                engine::Object* parent) {
+    engine::Object* root = MakeCanvas(e, name, sortingOrder);
+    root->SetActive(false);
+    if (parent) root->SetParent(parent, false);
+    MakeImage(root, "Backdrop", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, theme::kBackdrop, nullptr, true);
+    return MakeImage(root, "Panel", At({0.5f, 0.5f}, {0, 0}, panelSize), theme::kPanel, nullptr, true)->object();
+}
+
 }  // namespace content

@@ -31,4 +31,11 @@ engine::Button* MakeButton(engine::Object* parent, const std::string& name, cons
 // A canvas of its own that fills the screen and follows its scale.
 engine::Object* MakeCanvas(engine::Engine& e, const std::string& name, int sortingOrder);
 
+// Every dialog's frame: an inactive canvas root with a backdrop that takes the touches
+// behind it and the panel in the middle. Returns the panel; the root is its parent.
+engine::Object* MakeDialogFrame(engine::Engine& e, const std::string& name, int sortingOrder, engine::Vec2 panelSize,
+                                engine::Object* parent = nullptr);
+// Anchored at one point of the parent.
+Layout At(engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 size, engine::Vec2 pivot = {0.5f, 0.5f});
+
 }  // namespace content

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/app_trace.h"
 #include "engine/canvas.h"
 
 bool DialogManager::IsListed(const DialogRef& d) const {
@@ -17,6 +18,8 @@ void DialogManager::ShowDialog(DialogWindow* newDialog) {
     mDialogList.push_back(dialog);
     newDialog->Show();
     BringToFront(*newDialog);
+    if (AppTraceSink* trace = AppTraceSink::installed())
+        if (newDialog->object()) trace->OnDialog("show", newDialog->object()->name());
 }
 
 void DialogManager::BringToFront(DialogWindow& dialog) {
@@ -58,7 +61,11 @@ DialogWindow* DialogManager::CreateAndShowDialog(const engine::Object* newDialog
 void DialogManager::RemoveDialog(DialogWindow* dialog) {
     if (!dialog) return;
     const DialogRef d(dialog);
-    if (auto it = std::find(mDialogList.begin(), mDialogList.end(), d); it != mDialogList.end()) mDialogList.erase(it);
+    if (auto it = std::find(mDialogList.begin(), mDialogList.end(), d); it != mDialogList.end()) {
+        mDialogList.erase(it);
+        if (AppTraceSink* trace = AppTraceSink::installed())
+            if (dialog->object()) trace->OnDialog("hide", dialog->object()->name());
+    }
     if (mCurrentDialog.handle && mCurrentDialog == d) mCurrentDialog = mDialogStack.empty() ? DialogRef{} : GetActiveDialog();
 }
 

@@ -10,6 +10,8 @@ public:
 
     // Plays the same board again.
     void Restart();
+    // Leaves the finished game for the menu.
+    void BackToMenu();
 
     ENGINE_REFS(scoreText, highscoreText)
 };

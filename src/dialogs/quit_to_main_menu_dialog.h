@@ -7,4 +7,6 @@ class QuitToMainMenuDialog : public DialogWindow {
 public:
     void Show() override;
     void Hide() override;
+    // Leaves the running game for the menu.
+    void QuitToMainMenu();
 };

@@ -1,9 +1,11 @@
 #include "gameplay/game_controller.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <string>
 
+#include "analytics/analytics.h"
 #include "app/game_manager.h"
 #include "app/prefs.h"
 #include "dialogs/dialog_manager.h"
@@ -11,6 +13,7 @@
 #include "dialogs/quit_to_main_menu_dialog.h"
 #include "engine/random.h"
 #include "engine/resources.h"
+#include "engine/ui_system.h"
 #include "gameplay/board_geometry.h"
 #include "gameplay/game_trace.h"
 #include "gameplay/object_pooler.h"
@@ -86,10 +89,13 @@ void GameController::OnCreated() {
 
 void GameController::OnEnabled() {
     GameManager::OnScreenOrientationChanged.Subscribe(this, &GameController::HandleScreenOrientationChange);
+    // Only a desktop window raises this: a new size frames the board again, as a turn does.
+    GameManager::OnScreenResolutionChanged.Subscribe(this, &GameController::HandleScreenResolutionChange);
 }
 
 void GameController::OnDisabled() {
     GameManager::OnScreenOrientationChanged.Unsubscribe(this, &GameController::HandleScreenOrientationChange);
+    GameManager::OnScreenResolutionChanged.Unsubscribe(this, &GameController::HandleScreenResolutionChange);
 }
 
 void GameController::OnStart() {
@@ -98,6 +104,7 @@ void GameController::OnStart() {
     mBoard.assign(static_cast<std::size_t>(rows * cols), {});
     mBlocksList.clear();
     mBlocksList.reserve(blocks.size() * 2);
+    mPieceFingers.reserve(16);
     PopulateBlocksList();
     if (GameTraceSink* trace = GameTraceSink::installed()) trace->OnGameStart(rows, cols, mSpeed);
 
@@ -113,6 +120,8 @@ void GameController::OnStart() {
     if (Object* arrows = arrowsUI.get()) arrows->SetActive(gm ? gm->showArrowsUI : true);
     mContinuousMovement = gm && gm->continuousMovement;
     if (gm) SaturatingIncrement(gm->singleplayerGamesPlayed);
+    Analytics::LevelStart();
+    // The bottom banner is hidden here once the ads come.
 }
 
 void GameController::InitCamera() {
@@ -130,6 +139,7 @@ void GameController::InitCamera() {
 float GameController::GetCameraSize() const { return board_geometry::CameraSize(cols, rows); }
 
 void GameController::HandleScreenOrientationChange(ScreenUtil::Orientation) { InitCamera(); }
+void GameController::HandleScreenResolutionChange(float, float) { InitCamera(); }
 
 void GameController::PopulateBlocksList() {
     const int n = static_cast<int>(blocks.size());
@@ -192,10 +202,14 @@ void GameController::OnUpdate() {
     Block* current = mCurrentBlock.get();
     if (!current) return;
 
-    if (Input::touchCount() > 0)
-        TouchInput();
-    else
-        KeyboardInput();
+    // A paused game takes no input: the piece stays as it was while a dialog is open.
+    const DialogManager* dialogs = GameManager::dialogManager.get();
+    if (!dialogs || !dialogs->isActiveDialog()) {
+        if (Input::touchCount() > 0)
+            TouchInput();
+        else
+            KeyboardInput();
+    }
     current = mCurrentBlock.get();
     if (!current) return;
     Object* piece = current->object();
@@ -232,6 +246,17 @@ void GameController::TouchInput() {
         const engine::Touch& touch = Input::GetTouch(t);
         const bool began = touch.phase == engine::TouchPhase::Began;
         const bool ended = touch.phase == engine::TouchPhase::Ended || touch.phase == engine::TouchPhase::Cancelled;
+        // A touch is the piece's only when it began in the game, not on a button or a dialog;
+        // whatever it does later (a held move, the lift) follows from that.
+        const auto mine = std::find(mPieceFingers.begin(), mPieceFingers.end(), touch.fingerId);
+        if (began) {
+            if (engine::UiRaycast(object()->engine(), touch.position)) continue;
+            if (mine == mPieceFingers.end()) mPieceFingers.push_back(touch.fingerId);
+        } else if (mine == mPieceFingers.end()) {
+            continue;
+        } else if (ended) {
+            mPieceFingers.erase(mine);
+        }
         if (touch.position.x < 0.25f * w && (mContinuousMovement || began)) {
             ShiftCurrentBlock(-1);
         } else if (touch.position.x > 0.75f * w && (mContinuousMovement || began)) {

@@ -78,6 +78,7 @@ private:
     void SpawnBlock();
     Block* DrawNextBlock(int bagIndex);
     void HandleScreenOrientationChange(ScreenUtil::Orientation newOrientation);
+    void HandleScreenResolutionChange(float width, float height);
 
     void TouchInput();
     void KeyboardInput();
@@ -113,4 +114,5 @@ private:
     engine::Vec3 mInitPosition;
     engine::Vec3 mNextBlockInitPosition;
     float mEndPosition = 0;
+    std::vector<int> mPieceFingers;  // touches that began in the game, not on the UI
 };

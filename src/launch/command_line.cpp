@@ -18,12 +18,14 @@ constexpr const char* kUsage =
     "  --fullscreen           start in fullscreen (F11 or Alt+Enter toggles)\n"
     "  --window WxH           window size in pixels\n"
     "  --renderer R           auto, software or accelerated\n"
-    "  --data-dir DIR         where settings are kept (default: $XDG_CONFIG_HOME/blockfall)\n"
+    "  --data-dir DIR         where settings and analytics are kept (default: $XDG_CONFIG_HOME/blockfall)\n"
+    "  --analytics on|off     keep the local analytics event files (default on)\n"
     "Headless runs (no window, no sound):\n"
-    "  --headless             run a game scene without a display (with --board-type, --seed, --frames)\n"
+    "  --headless             run without a display (with --seed and --frames; starts in the menu)\n"
+    "  --scene N              start in scene N (0 the menu, 1-8 the boards; default: --board-type T + 1)\n"
     "  --seed S               seed of the piece bag\n"
     "  --frames N             frames of 1/60 s to run\n"
-    "  --script FILE          input script: FRAME ACTION ARGS per line\n"
+    "  --script FILE          input script: FRAME ACTION ARGS per line (key_down, key_up, touch_*, press PATH)\n"
     "  --trace FILE           write the game's events as JSON lines\n"
     "  --screen WxH           virtual screen size (default 1080x1920)\n"
     "  --dpi D                virtual screen density (default 480)\n"
@@ -88,6 +90,14 @@ int ParseArgs(int argc, char** argv, Options& o) {
             if (!value(v) || !ParseWhole(v, t) || t >= board_geometry::kBoardTypes)
                 return fail("--board-type needs a board type from 0 to 7, not '" + v + "'");
             o.boardType = t;
+        } else if (a == "--scene") {
+            int n = 0;
+            if (!value(v) || !ParseWhole(v, n) || n > board_geometry::kBoardTypes)
+                return fail("--scene needs a scene from 0 to " + std::to_string(board_geometry::kBoardTypes) + ", not '" + v + "'");
+            o.scene = n;
+        } else if (a == "--analytics") {
+            if (!value(v) || (v != "on" && v != "off")) return fail("--analytics needs on or off, not '" + v + "'");
+            o.analyticsOff = v == "off";
         } else if (a == "--seed") {
             if (!value(v) || !ParseWhole(v, o.seed)) return fail("--seed needs a whole number, not '" + v + "'");
             o.seedGiven = true;

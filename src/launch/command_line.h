@@ -10,6 +10,8 @@ namespace launch {
 struct Options {
     bool headless = false;
     std::optional<int> boardType;
+    std::optional<int> scene;
+    bool analyticsOff = false;
     std::uint64_t seed = 0;
     std::uint64_t frames = 0;
     bool framesGiven = false;

@@ -6,11 +6,14 @@
 #include <random>
 
 #include "app/game_manager.h"
+#include "app/main_thread_executor.h"
 #include "backends/sdl/desktop.h"
 #include "content/board_sizes.h"
 #include "engine/random.h"
 #include "launch/game_setup.h"
+#include "launch/run_wiring.h"
 #include "launch/settings_overrides.h"
+#include "services/data_dir.h"
 
 namespace launch {
 
@@ -29,7 +32,19 @@ int RunDesktopCommand(const Options& o, const std::string& assetsRoot) {
 
     engine::Engine e;
     e.SetAssetsRoot(assetsRoot);
+    RunWiringOptions wiringOptions;
+    wiringOptions.analytics = o.analyticsOff ? services::AnalyticsMode::Off : services::AnalyticsMode::On;
+    wiringOptions.dataDir = services::ResolveDataDir(o.dataDir);
+    wiringOptions.clock = run.services().clock;
+    wiringOptions.quit = [&e] { e.RequestQuit(); };  // the loop ends after this frame, the normal way
+    RunWiring wiring(std::move(wiringOptions));
+    AppServices withWiring = run.services();
+    wiring.Fill(withWiring);
+    ScopedAppServices installedWiring(withWiring);
+    // A window can be resized, which a phone's screen cannot: the layouts follow that too.
+    GameManager::WatchScreenResolution(true);
     const int boardType = SetUpGame(e, o.boardType);
+    TellAboutTheSettingsFile(withWiring);
 
     backends::sdl::DesktopOptions options;
     options.fullscreen = o.fullscreen;
@@ -37,7 +52,8 @@ int RunDesktopCommand(const Options& o, const std::string& assetsRoot) {
     options.windowH = o.windowH;
     options.renderer = o.renderer;
     options.assetsRoot = assetsRoot;
-    options.firstScene = content::GameSceneIndex(boardType);
+    // The app opens on its menu; a board named on the command line starts at once.
+    options.firstScene = o.boardType || !e.HasScene(0) ? content::GameSceneIndex(boardType) : 0;
     if (const char* timing = std::getenv("BLOCKFALL_TIMING"); timing && *timing) {
         // For the start-up benchmark: the wall clock when the first picture went up.
         options.onFirstPresent = [] {
@@ -50,7 +66,7 @@ int RunDesktopCommand(const Options& o, const std::string& assetsRoot) {
     backends::sdl::DesktopLoop loop(e, options);
     int rc = 1;
     if (loop.Open()) {
-        AppServices withBackend = run.services();
+        AppServices withBackend = withWiring;
         withBackend.text = loop.text();
         withBackend.audio = loop.audio();
         ScopedAppServices installedWithBackend(withBackend);
@@ -59,6 +75,9 @@ int RunDesktopCommand(const Options& o, const std::string& assetsRoot) {
     }
     // Closing the window keeps what the quit dialog of a phone would keep.
     if (GameManager* m = GameManager::instance()) m->SavePrefs();
+    wiring.Flush();
+    MainThreadExecutor::ClearAll();
+    GameManager::WatchScreenResolution(false);
     return rc;
 }
 

@@ -6,6 +6,7 @@
 #include "content/game_scene.h"
 #include "content/manager.h"
 #include "content/menu_scene.h"
+#include "dialogs/toast_manager.h"
 #include "launch/settings_overrides.h"
 #include "services/data_dir.h"
 
@@ -51,8 +52,23 @@ int SetUpGame(engine::Engine& e, std::optional<int> boardType) {
     GameManager* gm = GameManager::instance();
     int type = boardType.value_or(gm ? gm->boardType : 0);
     if (!board_geometry::IsBoardType(type)) type = 0;  // a hand-edited file
-    if (gm) gm->boardType = type;
+    // A board asked for on the command line is played, not stored.
+    if (gm && boardType) gm->PlayBoardTypeUnstored(type);
     return type;
+}
+
+void TellAboutTheSettingsFile(const AppServices& services) {
+    const auto* file = dynamic_cast<const services::JsonSettingsStore*>(services.settings);
+    ToastManager* toast = GameManager::toast.get();
+    if (!file || !toast) return;
+    if (file->keptAside()) {
+        toast->Show(GameManager::SETTINGS_KEPT_ASIDE_TEXT, ToastManager::DURATION_SHORT);
+    } else if (!file->resetKeys().empty()) {
+        // A file that parsed but held values the game cannot use: say which, the rest was kept.
+        std::string text = GameManager::SETTINGS_RESET_TEXT;
+        for (std::size_t i = 0; i < file->resetKeys().size(); ++i) text += (i ? ", " : " ") + file->resetKeys()[i];
+        toast->Show(text, ToastManager::DURATION_SHORT);
+    }
 }
 
 }  // namespace launch

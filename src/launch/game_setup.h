@@ -42,4 +42,7 @@ bool ApplySettings(const std::vector<std::string>& assignments, platform::ISetti
 // board for one out of range. Returns the board type to start.
 int SetUpGame(engine::Engine& e, std::optional<int> boardType);
 
+// After SetUpGame: a toast tells the player when the settings file could not be read at start.
+void TellAboutTheSettingsFile(const AppServices& services);
+
 }  // namespace launch

@@ -2,14 +2,66 @@
 
 #include <cstdio>
 
+#include <algorithm>
+
+#include "app/main_thread_executor.h"
 #include "backends/headless/headless_backend.h"
+#include "engine/button.h"
+#include "engine/rect_transform.h"
 #include "content/board_sizes.h"
 #include "engine/random.h"
 #include "launch/game_setup.h"
+#include "launch/run_wiring.h"
 #include "launch/settings_overrides.h"
 #include "launch/trace_writer.h"
+#include "services/data_dir.h"
 
 namespace launch {
+
+namespace {
+
+constexpr int kPressTouchId = 90;
+
+// The object at a path of names ("MainScreen/PlayButton"): the first segment anywhere in the
+// scene, each later one a child of the one before. Live objects only; the active one first.
+engine::Object* FindPath(const std::vector<engine::Object*>& objects, const std::vector<std::string>& path, std::size_t at) {
+    engine::Object* inactive = nullptr;
+    for (engine::Object* o : objects) {
+        if (o->destroyed()) continue;
+        if (o->name() == path[at]) {
+            engine::Object* found = at + 1 == path.size() ? o : FindPath(o->children(), path, at + 1);
+            if (found && found->activeInHierarchy()) return found;
+            if (found && !inactive) inactive = found;
+        }
+        if (at == 0)
+            if (engine::Object* deeper = FindPath(o->children(), path, 0)) {
+                if (deeper->activeInHierarchy()) return deeper;
+                if (!inactive) inactive = deeper;
+            }
+    }
+    return inactive;
+}
+
+// The centre of the active, pressable button at the path, in pixels; false when there is none.
+bool ButtonCentre(engine::Engine& e, const std::string& pathText, engine::Vec2& centre) {
+    std::vector<std::string> path;
+    for (std::size_t from = 0; from <= pathText.size();) {
+        const std::size_t slash = std::min(pathText.find('/', from), pathText.size());
+        if (slash > from) path.push_back(pathText.substr(from, slash - from));
+        from = slash + 1;
+    }
+    if (path.empty()) return false;
+    engine::Object* o = FindPath(e.roots(), path, 0);
+    if (!o || !o->activeInHierarchy()) return false;
+    const auto* button = o->GetComponent<engine::Button>();
+    const auto* rt = o->GetComponent<engine::RectTransform>();
+    if (!button || !rt || !button->IsInteractable()) return false;
+    const engine::Rect r = rt->ScreenRect();
+    centre = {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+    return true;
+}
+
+}  // namespace
 
 int RunHeadless(const HeadlessOptions& options, const AppServices& services, std::string& error) {
     if (!board_geometry::IsBoardType(options.boardType)) {
@@ -24,13 +76,30 @@ int RunHeadless(const HeadlessOptions& options, const AppServices& services, std
             return 2;
         }
     }
+    int rc = 0;
     // The services outlive the engine: objects torn down with it may still read settings.
     ScopedAppServices installed(services);
     engine::Random::InitState(options.seed);
     {
         engine::Engine e;
         backends::headless::HeadlessBackend backend(e);
+        TraceWriter writer(trace ? trace : stdout, e, options.seed);
+        ScopedGameTrace recording(trace ? &writer : nullptr);
+        ScopedAppTrace recordingApp(trace ? &writer : nullptr);
+        bool quit = false;
+        RunWiringOptions wiringOptions;
+        wiringOptions.headless = true;
+        wiringOptions.analytics = options.analyticsOff ? services::AnalyticsMode::Off : services::AnalyticsMode::On;
+        wiringOptions.dataDir = options.dataDir;
+        wiringOptions.clock = services.clock;
+        wiringOptions.trace = trace ? &writer : nullptr;
+        wiringOptions.quit = [&quit] { quit = true; };
+        wiringOptions.http = services.http;
+        RunWiring wiring(std::move(wiringOptions));
         AppServices withBackend = services;
+        wiring.Fill(withBackend);
+        if (services.urlOpener) withBackend.urlOpener = services.urlOpener;
+        if (services.androidBridge) withBackend.androidBridge = services.androidBridge;
         withBackend.text = &backend;
         withBackend.audio = &backend;
         ScopedAppServices installedWithBackend(withBackend);
@@ -38,24 +107,64 @@ int RunHeadless(const HeadlessOptions& options, const AppServices& services, std
         e.SetScreen(backend.Metrics());
         e.SetAssetsRoot(options.assetsRoot);
         e.SetLiteralKeyReleases(true);  // a script's key_up frame is the release frame
-        TraceWriter writer(trace ? trace : stdout, e, options.seed);
-        ScopedGameTrace recording(trace ? &writer : nullptr);
-        SetUpGame(e, options.boardType);
-        e.Start(content::GameSceneIndex(options.boardType));
-        std::size_t next = 0;
-        for (std::uint64_t f = 0; f < options.frames; ++f) {
-            while (next < options.script.size() && options.script[next].frame == f) backend.Push(options.script[next++].event);
-            while (next < options.script.size() && options.script[next].frame < f) ++next;
-            backend.Step();
+        const int first = options.scene.value_or(content::GameSceneIndex(options.boardType));
+        const bool startsOnABoard = first >= 1;
+        SetUpGame(e, startsOnABoard ? std::optional<int>(first - 1) : std::nullopt);
+        if (options.registerScenes) options.registerScenes(e);  // a test's scenes replace the game's
+        TellAboutTheSettingsFile(withBackend);
+        if (!e.HasScene(first)) {
+            error = "--scene " + std::to_string(first) + " is not in this build";
+            rc = 2;
+        } else {
+            e.Start(first);
         }
+        struct Lift {
+            std::uint64_t frame;
+            engine::Vec2 at;
+        };
+        std::vector<Lift> lifts;  // a press goes up on the frame after it went down
+        std::size_t next = 0;
+        for (std::uint64_t f = 0; rc == 0 && f < options.frames && !quit; ++f) {
+            for (const Lift& l : lifts)
+                if (l.frame == f) backend.TouchUp(kPressTouchId, l.at.x, l.at.y);
+            std::erase_if(lifts, [f](const Lift& l) { return l.frame == f; });
+            while (next < options.script.size() && options.script[next].frame == f) {
+                const ScriptEvent& ev = options.script[next++];
+                if (ev.press.empty()) {
+                    backend.Push(ev.event);
+                    continue;
+                }
+                engine::Vec2 centre;
+                if (!ButtonCentre(e, ev.press, centre)) {
+                    error = "script line " + std::to_string(ev.line) + ": press " + ev.press + ": no active button there on frame " +
+                            std::to_string(f);
+                    rc = 2;
+                    break;
+                }
+                backend.TouchDown(kPressTouchId, centre.x, centre.y);
+                lifts.push_back({f + 1, centre});
+            }
+            while (next < options.script.size() && options.script[next].frame < f) ++next;
+            if (rc == 0) backend.Step();
+        }
+        if (quit) {
+            // The app's normal ending: the quit notifications, then everything reported is on disk.
+            e.NotifyAppQuit();
+            wiring.Flush();
+        }
+        MainThreadExecutor::ClearAll();  // the queue is the process's; the next run starts clean
     }
     if (trace) std::fclose(trace);
-    return 0;
+    return rc;
 }
 
 int RunHeadlessCommand(const Options& o, const std::string& assetsRoot) {
     HeadlessOptions h;
     h.boardType = o.boardType.value_or(0);
+    // A plain start opens the menu; --board-type T alone still means its board's scene.
+    h.scene = o.scene ? o.scene : (o.boardType ? std::optional<int>(content::GameSceneIndex(*o.boardType)) : std::optional<int>(0));
+    h.analyticsOff = o.analyticsOff;
+    if (o.dataDir) h.dataDir = services::ResolveDataDir(o.dataDir);
     h.seed = o.seed;
     h.frames = o.frames;
     h.tracePath = o.tracePath;

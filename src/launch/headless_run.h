@@ -1,10 +1,14 @@
 #pragma once
 // Headless runs: a game scene driven by a script of inputs, recording a trace of the game.
 #include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/app_services.h"
+#include "engine/engine.h"
 #include "launch/command_line.h"
 #include "launch/script_reader.h"
 
@@ -12,6 +16,11 @@ namespace launch {
 
 struct HeadlessOptions {
     int boardType = 0;
+    // The first scene; none: the board's scene (boardType + 1).
+    std::optional<int> scene;
+    // Where the analytics files go; none: the trace only.
+    std::optional<std::filesystem::path> dataDir;
+    bool analyticsOff = false;
     std::uint64_t seed = 0;
     std::uint64_t frames = 0;
     std::vector<ScriptEvent> script;
@@ -20,10 +29,13 @@ struct HeadlessOptions {
     int screenHeight = 1920;
     float dpi = 480;
     std::string assetsRoot;
+    // Scenes to register besides the game's (tests give a stand-in menu).
+    std::function<void(engine::Engine&)> registerScenes;
 };
 
-// Runs the game scene of the board type for the given frames with the given services
-// (the back end adds its text and audio); returns the exit code, with a message when not 0.
+// Runs from the first scene for the given frames with the given services (the back end adds
+// its text and audio, the run its analytics, network, URL opener and bridge unless given);
+// returns the exit code, with a message when not 0. A quit through the app ends the run with 0.
 int RunHeadless(const HeadlessOptions& options, const AppServices& services, std::string& error);
 
 // --headless from the command line: reads the script, checks the overrides, opens the

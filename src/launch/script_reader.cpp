@@ -61,9 +61,13 @@ bool ParseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
                             : action == "touch_move" ? platform::InputEventType::TouchMove
                             : action == "touch_up"   ? platform::InputEventType::TouchUp
                                                      : platform::InputEventType::TouchCancel;
+        } else if (action == "press") {
+            if (w.size() != 3) return fail("press takes one object path, like MainScreen/PlayButton");
+            ev.press = w[2];
         } else {
             return fail("unknown action '" + action + "'");
         }
+        ev.line = lineNo;
         out.push_back(ev);
     }
     std::stable_sort(out.begin(), out.end(), [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });

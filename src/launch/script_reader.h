@@ -11,6 +11,9 @@ namespace launch {
 struct ScriptEvent {
     std::uint64_t frame = 0;
     platform::InputEvent event;
+    // "press PATH": a tap on the centre of the active button at that object path.
+    std::string press;
+    int line = 0;
 };
 
 // Parses the lines, ordered by frame; false with a message naming the line on a bad one.

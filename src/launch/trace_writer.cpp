@@ -29,4 +29,64 @@ void TraceWriter::OnGameOver(int score, int highscore, bool isNew) {
                  highscore, isNew ? "true" : "false");
 }
 
+namespace {
+
+// A JSON string, quoted.
+std::string Quoted(std::string_view text) {
+    std::string out = "\"";
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += ch;
+        } else if (c < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out += buf;
+        } else {
+            out += ch;
+        }
+    }
+    out += '"';
+    return out;
+}
+
+}  // namespace
+
+void TraceWriter::OnScene(int index, std::string_view name) {
+    std::fprintf(mOut, "{\"e\":\"scene\",\"frame\":%llu,\"index\":%d,\"name\":%s}\n", Frame(), index, Quoted(name).c_str());
+}
+
+void TraceWriter::OnDialog(std::string_view op, std::string_view dialogName) {
+    std::fprintf(mOut, "{\"e\":\"dialog\",\"frame\":%llu,\"op\":%s,\"name\":%s}\n", Frame(), Quoted(op).c_str(),
+                 Quoted(dialogName).c_str());
+}
+
+void TraceWriter::OnToast(std::string_view text) {
+    std::fprintf(mOut, "{\"e\":\"toast\",\"frame\":%llu,\"text\":%s}\n", Frame(), Quoted(text).c_str());
+}
+
+void TraceWriter::OnScreen(std::string_view name) {
+    std::fprintf(mOut, "{\"e\":\"screen\",\"frame\":%llu,\"name\":%s}\n", Frame(), Quoted(name).c_str());
+}
+
+void TraceWriter::OnAnalytics(std::string_view service, std::string_view event,
+                              const std::vector<std::pair<std::string_view, std::string_view>>& parameters) {
+    std::string params;
+    for (const auto& [k, v] : parameters) params += (params.empty() ? "" : ",") + Quoted(k) + ":" + Quoted(v);
+    std::fprintf(mOut, "{\"e\":\"analytics\",\"frame\":%llu,\"service\":%s,\"event\":%s,\"parameters\":{%s}}\n", Frame(),
+                 Quoted(service).c_str(), Quoted(event).c_str(), params.c_str());
+}
+
+void TraceWriter::OnUrl(std::string_view url) {
+    std::fprintf(mOut, "{\"e\":\"url\",\"frame\":%llu,\"address\":%s}\n", Frame(), Quoted(url).c_str());
+}
+
+void TraceWriter::OnHttp(std::string_view url, bool connected) {
+    std::fprintf(mOut, "{\"e\":\"http\",\"frame\":%llu,\"address\":%s,\"result\":%s}\n", Frame(), Quoted(url).c_str(),
+                 connected ? "true" : "false");
+}
+
+void TraceWriter::OnQuit() { std::fprintf(mOut, "{\"e\":\"quit\",\"frame\":%llu}\n", Frame()); }
+
 }  // namespace launch

@@ -6,12 +6,16 @@
 #include <string>
 #include <vector>
 
+#include <string_view>
+#include <utility>
+
+#include "app/app_trace.h"
 #include "engine/engine.h"
 #include "gameplay/game_trace.h"
 
 namespace launch {
 
-class TraceWriter final : public GameTraceSink {
+class TraceWriter final : public GameTraceSink, public AppTraceSink {
 public:
     TraceWriter(std::FILE* out, const engine::Engine& e, std::uint64_t seed) : mOut(out), mEngine(e), mSeed(seed) {}
     void OnGameStart(int rows, int cols, float speed) override;
@@ -19,6 +23,17 @@ public:
     void OnLand(int type, int col, int row, int removed, int score, float speed, int totalRows,
                 const std::vector<std::string>& board) override;
     void OnGameOver(int score, int highscore, bool isNew) override;
+
+    // The app around the game.
+    void OnScene(int index, std::string_view name) override;
+    void OnDialog(std::string_view op, std::string_view dialogName) override;
+    void OnToast(std::string_view text) override;
+    void OnScreen(std::string_view name);
+    void OnAnalytics(std::string_view service, std::string_view event,
+                     const std::vector<std::pair<std::string_view, std::string_view>>& parameters);
+    void OnUrl(std::string_view url);
+    void OnHttp(std::string_view url, bool connected);
+    void OnQuit();
 
 private:
     unsigned long long Frame() const { return static_cast<unsigned long long>(mEngine.time().frameCount); }

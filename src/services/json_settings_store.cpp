@@ -315,6 +315,7 @@ void JsonSettingsStore::Load() {
     mValues.clear();
     std::string moveError;
     if (const auto kept = MoveAside(moveError)) {
+        mKeptAside = kept;
         LogLine(where + " " + problem + "; kept it as " + kept->string() + " and started with default settings");
     } else {
         mUnreadableFileInPlace = true;

@@ -47,6 +47,8 @@ public:
     const std::vector<std::string>& resetKeys() const { return mResetKeys; }
     // False when the file's place holds something this run must not replace.
     bool canSave() const { return !mLeaveFileAlone; }
+    // Where an unreadable file found at start was kept; none when the file read well.
+    const std::optional<std::filesystem::path>& keptAside() const { return mKeptAside; }
 
     bool HasKey(const std::string& key) const override;
     int GetInt(const std::string& key, int defaultValue) const override;
@@ -97,6 +99,7 @@ private:
     bool mLeaveFileAlone = false;
     // The file as read, while a copy of it still has to be kept before a save.
     std::optional<std::string> mOriginalToKeep;
+    std::optional<std::filesystem::path> mKeptAside;
 };
 
 }  // namespace services

@@ -1,15 +1,26 @@
 #pragma once
-// Keeps its canvas scaled to the screen, whatever the orientation.
+// Keeps its canvas scaled to the screen: set when it becomes active and again whenever the
+// manager's screen watch reports a turn or (on the desktop) a new window size.
+#include "app/game_manager.h"
 #include "engine/canvas.h"
 #include "util/screen_util.h"
 
 class CanvasFit : public engine::Component {
     ENGINE_COMPONENT(CanvasFit)
 public:
-    void OnEnabled() override { Apply(); }
-    void OnUpdate() override { Apply(); }
+    void OnEnabled() override {
+        GameManager::OnScreenOrientationChanged.Subscribe(this, &CanvasFit::HandleOrientation);
+        GameManager::OnScreenResolutionChanged.Subscribe(this, &CanvasFit::HandleResolution);
+        Apply();
+    }
+    void OnDisabled() override {
+        GameManager::OnScreenOrientationChanged.Unsubscribe(this, &CanvasFit::HandleOrientation);
+        GameManager::OnScreenResolutionChanged.Unsubscribe(this, &CanvasFit::HandleResolution);
+    }
 
 private:
+    void HandleOrientation(ScreenUtil::Orientation) { Apply(); }
+    void HandleResolution(float, float) { Apply(); }
     void Apply() {
         if (auto* c = object()->GetComponent<engine::Canvas>()) c->scaleFactor = ScreenUtil::canvasScaler();
     }

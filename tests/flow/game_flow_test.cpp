@@ -76,15 +76,15 @@ long DrawIndexOfText(const engine::DrawList& list, const std::string& text) {
 }
 
 TEST_F(GameFlow, TheGameOverDialogOpenedOverTheQuitDialogIsOnTopAndTakesTheTaps) {
-    store.SetInt("options_immediate_block_fall", 1);
     Start(0);
-    // A square piece held up by two cells under it: where it lands the game is over.
-    gc().SetCurrentBlockForTest(0, 0, 4);
+    // A square piece a hair above two cells that hold it up in row 0: the frame that opens the
+    // quit dialog still moves it that hair (the pause starts with the next frame), so it lands
+    // and the game is over while the quit dialog is open.
     Fill(2, 4);
     Fill(2, 5);
+    gc().SetCurrentBlockForTest(0, 0, 4, -0.01f);
     Press(platform::Key::Escape);
     ASSERT_TRUE(backend->HasTextContaining("Leave this game?"));
-    Press(platform::Key::Down);  // the drop still lands while the game is paused
     ASSERT_EQ(gc().currentBlock(), nullptr);
     EXPECT_EQ(dm().activeDialog()->object()->name(), "GameOverDialog");
     const long gameOver = DrawIndexOfText(backend->drawList(), "Game over");

@@ -57,7 +57,9 @@ TEST(Replay, SameSeedAndScriptGiveTheSameTraceTwice) {
         std::filesystem::remove(o.tracePath);
     }
     EXPECT_EQ(traces[0], traces[1]);
-    EXPECT_EQ(traces[0].rfind("{\"e\":\"start\",\"frame\":0,\"rows\":14,\"cols\":8,\"seed\":1234,\"speed\":1.5}\n", 0), 0u);
+    // The scene and the connection test come first now; the game's own events are as they were.
+    EXPECT_EQ(traces[0].rfind("{\"e\":\"scene\",\"frame\":0,\"index\":7,\"name\":\"Game 8x14\"}\n", 0), 0u);
+    EXPECT_NE(traces[0].find("\n{\"e\":\"start\",\"frame\":0,\"rows\":14,\"cols\":8,\"seed\":1234,\"speed\":1.5}\n"), std::string::npos);
     EXPECT_NE(traces[0].find("\"e\":\"land\""), std::string::npos);
     EXPECT_NE(traces[0].find("\"e\":\"gameover\""), std::string::npos);  // 3000 frames end a game left alone
 }

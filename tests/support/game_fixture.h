@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/game_manager.h"
+#include "app/main_thread_executor.h"
 #include "backends/headless/headless_backend.h"
 #include "content/board_sizes.h"
 #include "content/game_scene.h"
@@ -19,6 +20,7 @@ protected:
     void TearDown() override {
         backend.reset();
         engine.reset();
+        MainThreadExecutor::ClearAll();  // the queue is the process's
     }
 
     // Settings are written before the scene is built, as the launcher does.

@@ -1,0 +1,87 @@
+#include "content/app_dialogs.h"
+
+#include "animation/rotate.h"
+#include "content/theme.h"
+#include "content/ui_builder.h"
+#include "dialogs/feedback_dialog.h"
+#include "dialogs/no_internet_connection_dialog.h"
+#include "dialogs/toast_message.h"
+#include "engine/canvas_group.h"
+
+using engine::Object;
+
+namespace content {
+
+namespace {
+constexpr const char* kFeedbackTitle = "Enjoying Blockfall?";
+constexpr const char* kFeedbackHint = "A rating in the store helps a lot.";
+constexpr const char* kRate = "Rate";
+constexpr const char* kLater = "Later";
+constexpr const char* kDontShowAgain = "Don't ask again";
+constexpr const char* kRetry = "Retry";
+constexpr const char* kClose = "Close";
+
+// A round-cornered badge with a sign in it, for the connection states.
+Object* MakeBadge(Object* parent, const char* name, engine::Color color, const char* sign) {
+    Object* badge = MakeImage(parent, name, At({0.5f, 1}, {0, -300}, {180, 180}), color, theme::kPanelSprite)->object();
+    MakeLabel(badge, "Sign", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, sign, 96, theme::kText);
+    return badge;
+}
+}  // namespace
+
+Object* BuildFeedbackTemplate(engine::Engine& e, Object* parent) {
+    Object* panel = MakeDialogFrame(e, "FeedbackDialog", theme::kCanvasAppDialogs, {860, 820}, parent);
+    auto* dialog = panel->parent()->AddComponent<FeedbackDialog>();
+    MakeLabel(panel, "Title", At({0.5f, 1}, {0, -110}, {800, 110}), kFeedbackTitle, 76, theme::kText);
+    MakeLabel(panel, "Hint", At({0.5f, 1}, {0, -220}, {800, 80}), kFeedbackHint, 50, theme::kTextDim);
+    MakeButton(panel, "RateButton", At({0.5f, 0}, {0, 430}, {600, 140}), kRate, theme::kButton)
+        ->onClick.Bind(dialog, &FeedbackDialog::Rate);
+    MakeButton(panel, "LaterButton", At({0.5f, 0}, {0, 270}, {600, 130}), kLater, theme::kButtonQuiet)
+        ->onClick.Bind(dialog, &FeedbackDialog::Later);
+    MakeButton(panel, "DontShowAgainButton", At({0.5f, 0}, {0, 110}, {600, 130}), kDontShowAgain, theme::kButtonQuiet)
+        ->onClick.Bind(dialog, &FeedbackDialog::DontShowAgain);
+    return panel->parent();
+}
+
+Object* BuildNoInternetConnectionTemplate(engine::Engine& e, Object* parent) {
+    Object* panel = MakeDialogFrame(e, "NoInternetConnectionDialog", theme::kCanvasAppDialogs, {860, 780}, parent);
+    auto* dialog = panel->parent()->AddComponent<NoInternetConnectionDialog>();
+    dialog->title = MakeLabel(panel, "Title", At({0.5f, 1}, {0, -110}, {820, 110}), NoInternetConnectionDialog::NO_CONNECTION_TEXT,
+                              // sized for the longest of its three texts
+                              46, theme::kText);
+    dialog->noInternetObject = MakeBadge(panel, "NoInternet", theme::kBad, "!");
+    dialog->internetCheckImage = MakeBadge(panel, "InternetCheck", theme::kButton, "");
+    Object* spinner = MakeImage(dialog->internetCheckImage.get(), "Spinner", At({0.5f, 0.5f}, {0, 0}, {120, 120}), theme::kText,
+                                theme::kRotate)
+                          ->object();
+    spinner->AddComponent<Rotate>();
+    dialog->spinnerImage = spinner;
+    dialog->internetSuccessImage = MakeBadge(dialog->internetCheckImage.get(), "InternetSuccess", theme::kGood, "OK");
+    if (auto* rt = dialog->internetSuccessImage->GetComponent<engine::RectTransform>()) {
+        rt->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+        rt->anchoredPosition = {0, 0};
+    }
+    engine::Button* retry = MakeButton(panel, "RetryButton", At({0.5f, 0}, {200, 120}, {360, 140}), kRetry, theme::kButton);
+    retry->onClick.Bind(dialog, &NoInternetConnectionDialog::RetryConnection);
+    dialog->retryBtn = retry;
+    MakeButton(panel, "CloseButton", At({0.5f, 0}, {-200, 120}, {360, 140}), kClose, theme::kButtonQuiet)
+        ->onClick.Bind(static_cast<DialogWindow*>(dialog), &DialogWindow::Hide);
+    return panel->parent();
+}
+
+Object* BuildToastTemplate(engine::Engine& e, Object* parent) {
+    Object* root = MakeCanvas(e, "Toast", theme::kCanvasToasts);
+    root->SetActive(false);
+    root->SetParent(parent, false);
+    auto* toast = root->AddComponent<ToastMessage>();
+    auto* group = root->AddComponent<engine::CanvasGroup>();
+    group->alpha = 0;
+    group->blocksRaycasts = false;  // a toast never takes a touch
+    toast->canvasGroup = group;
+    engine::Image* box = MakeImage(root, "Panel", At({0.5f, 0}, {0, 200}, {980, 110}, {0.5f, 0}), theme::kToast);
+    toast->panel = box->object()->GetComponent<engine::RectTransform>();
+    toast->message = MakeLabel(box->object(), "Message", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, 0}}, "", 34, theme::kText);
+    return root;
+}
+
+}  // namespace content

@@ -1,0 +1,12 @@
+#pragma once
+// The templates that live under the manager object, inactive, for the whole run: the
+// rate-the-app and no-connection dialogs and one toast.
+#include "engine/engine.h"
+
+namespace content {
+
+engine::Object* BuildFeedbackTemplate(engine::Engine& e, engine::Object* parent);
+engine::Object* BuildNoInternetConnectionTemplate(engine::Engine& e, engine::Object* parent);
+engine::Object* BuildToastTemplate(engine::Engine& e, engine::Object* parent);
+
+}  // namespace content
