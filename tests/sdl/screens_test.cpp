@@ -3,7 +3,10 @@
 // to <build>/screens/ as BMP.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -78,8 +81,89 @@ TEST(Screens, DISABLED_All) {
             if (frame % 80 == 36) v.push_back({platform::InputEventType::KeyUp, platform::Key::Left});
             return v;
         };
-        Shot("game_8x14_" + s, w, h, 7, 400, nullptr, drop);
-        Shot("game_14x28_" + s, w, h, 6, 400, nullptr, drop);
+        Shot("game_8x14_" + s, w, h, 7, 200, nullptr, drop);
+        Shot("game_14x28_" + s, w, h, 6, 300, nullptr, drop);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Frame budget of the menu, real time at 60 frames a second (about 5 s a case): how many frames
+// are presented, how many pixels they redraw and the CPU the process spends. Prints figures.
+struct Budget {
+    std::uint64_t presented = 0;
+    long long pixels = 0;
+    double cpuPercent = 0;
+};
+
+// One real-time run of `frames` frames; the loop reports only at its close, so a budget is the
+// difference of a long run and a short one.
+Budget RunMenu(int w, int h, int frames, const std::function<void(engine::Engine&)>& act, double& wall) {
+    sdltest::UseVirtualDevices();
+    fakes::MemorySettingsStore store;
+    ScopedAppServices services{AppServices{.settings = &store}};
+    engine::Engine e;
+    e.SetAssetsRoot(BLOCKFALL_ASSETS_DIR);
+    content::RegisterMenuScene(e);
+    content::RegisterGameScenes(e);
+    content::EnsureManager(e);
+    backends::sdl::DesktopOptions o;
+    o.windowW = w;
+    o.windowH = h;
+    o.renderer = "software";
+    o.firstScene = 0;
+    o.maxFrames = frames;
+    o.scriptedInput = [&](std::uint64_t frame) {
+        if (frame == 5 && act) act(e);
+        return std::vector<platform::InputEvent>{};
+    };
+    backends::sdl::DesktopReport report;
+    const std::clock_t c0 = std::clock();
+    const auto t0 = std::chrono::steady_clock::now();
+    backends::sdl::RunDesktop(e, o, &report);
+    wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    Budget b;
+    b.presented = report.presented;
+    b.pixels = report.pixelsDrawn;
+    b.cpuPercent = static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;  // seconds here
+    return b;
+}
+
+constexpr int kSettle = 60, kMeasured = 300;
+
+Budget MeasureMenu(int w, int h, const std::function<void(engine::Engine&)>& act) {
+    double shortWall = 0, longWall = 0;
+    const Budget a = RunMenu(w, h, kSettle, act, shortWall);
+    const Budget z = RunMenu(w, h, kSettle + kMeasured, act, longWall);
+    Budget b;
+    b.presented = z.presented - a.presented;
+    b.pixels = z.pixels - a.pixels;
+    b.cpuPercent = longWall > shortWall ? 100.0 * (z.cpuPercent - a.cpuPercent) / (longWall - shortWall) : 0;
+    return b;
+}
+
+TEST(Screens, DISABLED_MenuFrameBudget) {
+    struct Case {
+        const char* what;
+        std::function<void(engine::Engine&)> act;
+    };
+    const Case cases[] = {
+        {"main screen (title bobbing)", nullptr},
+        {"options screen (still)", [](engine::Engine& e) { Main(e)->ShowOptionsScreen(); }},
+        {"quit dialog (game clock stopped)", [](engine::Engine& e) {
+             GameManager::dialogManager->ShowDialog(e.FindObject("QuitGameDialog")->GetComponent<QuitGameDialog>());
+         }},
+    };
+    for (auto [w, h] : {std::pair{540, 960}, std::pair{960, 540}}) {
+        for (const Case& c : cases) {
+            const Budget b = MeasureMenu(w, h, c.act);
+            std::printf("%dx%d %-34s presented %3llu of %d frames, %8.0f px a frame (%.2f%% of the screen), CPU %.1f%%\n",
+                        w, h, c.what, static_cast<unsigned long long>(b.presented), kMeasured,
+                        static_cast<double>(b.pixels) / kMeasured, 100.0 * static_cast<double>(b.pixels) / kMeasured / (w * h),
+                        b.cpuPercent);
+        }
     }
 }
 
