@@ -470,9 +470,44 @@ Image SolidWhite() {
   return Render(8, 8, kWhite, [](double, double) { return kWhite; });
 }
 
+// Dialog and menu panels, drawn nine-sliced (kPanelSlice pixels at each edge): a rounded
+// white body over a soft black shadow that falls a little below it. The tint colours the
+// body and leaves the shadow black.
+constexpr int kPanelSize = 96;
+constexpr double kPanelInset = 12;  // room for the shadow at the sides and top
+constexpr double kPanelRadius = 20;
+constexpr double kShadowDrop = 4;
+constexpr double kShadowBlur = 11;
+
 Image Panel() {
-  return Render(64, 64, kWhite, [](double x, double y) {
-    return WhiteCover(SoftCover(SdRoundRect(x, y, 0.5, 0.5, 63.5, 63.5, 16), 1.0));
+  return Render(kPanelSize, kPanelSize, kBlack, [](double x, double y) {
+    const double lo = kPanelInset, hi = kPanelSize - kPanelInset - 2;
+    const double body = Cover(SdRoundRect(x, y, lo, lo - 2, hi + 2, hi, kPanelRadius));
+    const double d = SdRoundRect(x, y - kShadowDrop, lo, lo - 2, hi + 2, hi, kPanelRadius);
+    const double shadow = 0.5 * (1.0 - SmoothStep(-kShadowBlur * 0.5, kShadowBlur, d));
+    const double a = body + shadow * (1.0 - body);
+    if (a <= 0.0) return Color{0, 0, 0, 0};
+    // A hair darker towards the bottom so a large panel does not look flat.
+    const double shade = 1.0 - 0.06 * SmoothStep(lo, hi, y);
+    const double v = body * shade / a;
+    return Color{v, v, v, a};
+  });
+}
+
+// Buttons and list rows, nine-sliced like the panel: a rounded body lit from above.
+constexpr int kButtonSize = 64;
+constexpr double kButtonRadius = 16;
+
+Image ButtonFace() {
+  return Render(kButtonSize, kButtonSize, kWhite, [](double x, double y) {
+    const double d = SdRoundRect(x, y, 0.5, 0.5, kButtonSize - 0.5, kButtonSize - 0.5, kButtonRadius);
+    const double cover = Cover(d);
+    if (cover <= 0.0) return Color{1, 1, 1, 0};
+    // Lit from above, the light kept in the edge slices so any height shades alike; a darker
+    // lip along the bottom gives the face a little depth.
+    double v = 1.0 - 0.08 * SmoothStep(4.0, 24.0, y) - 0.06 * SmoothStep(40.0, 60.0, y);
+    v *= 1.0 - 0.2 * SmoothStep(kButtonSize - 7.0, kButtonSize - 3.0, y);
+    return Color{v, v, v, cover};
   });
 }
 
@@ -699,10 +734,11 @@ bool WriteUi(const fs::path& outDir) {
     const char* name;
     Image (*make)();
   };
-  constexpr std::array<Entry, 10> kPictures{{
+  constexpr std::array<Entry, 11> kPictures{{
       {"cell_outline.bmp", CellOutline},
       {"white.bmp", SolidWhite},
       {"panel.bmp", Panel},
+      {"button.bmp", ButtonFace},
       {"arrow_left.bmp", ArrowLeft},
       {"arrow_right.bmp", ArrowRight},
       {"arrow_down.bmp", ArrowDown},

@@ -6,8 +6,11 @@
 #include "content/manager.h"
 #include "content/theme.h"
 #include "content/ui_builder.h"
+#include "animation/transform_animation.h"
+#include "animation/up_down_anim.h"
 #include "dialogs/quit_game_dialog.h"
 #include "engine/camera.h"
+#include "engine/canvas_group.h"
 #include "engine/resources.h"
 #include "engine/scroll_view.h"
 #include "gameplay/block.h"
@@ -17,6 +20,7 @@
 #include "menu/menu.h"
 #include "menu/options_screen.h"
 #include "menu/orientation_layout.h"
+#include "menu/screen_fade_in.h"
 
 using engine::Object;
 using engine::Vec2;
@@ -72,6 +76,28 @@ constexpr float kItemHeight = 140;
 constexpr float kItemGap = 16;
 constexpr float kHeaderHeight = 80;
 
+// The rounded pictures, drawn nine-sliced so corners stay crisp at every size: the slice in
+// picture pixels and the canvas units it takes (two units a pixel on a 540-wide window).
+constexpr const char* kButtonFace = "ui/button";
+constexpr float kButtonSlice = 24, kButtonSliceUnits = 40;
+constexpr const char* kPanelPicture = "ui/panel";
+constexpr float kPanelSlice = 36, kPanelSliceUnits = 72;
+// The panel picture's body sits this far inside its rect (its soft shadow fills the rest).
+constexpr float kPanelInsetSide = 24, kPanelInsetTop = 20, kPanelInsetBottom = 28;
+
+// The title bobs gently, a few units up and down, on the game clock.
+constexpr float kTitleBob = 9;
+constexpr float kTitleBobSpeed = 0.6f;  // legs per second
+
+void Round(engine::Image* img, const char* picture, float slice, float units) {
+    img->sprite = engine::Resources::Load(picture);
+    img->slice = slice;
+    img->sliceUnits = units;
+}
+void RoundButton(engine::Button* b) {
+    if (auto* img = b->object()->GetComponent<engine::Image>()) Round(img, kButtonFace, kButtonSlice, kButtonSliceUnits);
+}
+
 Layout Fill() { return {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}; }
 // A row of a list, from the top of its content.
 Layout ListRow(float top, float height) { return At({0.5f, 1}, {0, -top}, {kListWidth, height}, {0.5f, 1}); }
@@ -80,11 +106,19 @@ engine::TextLabel* CaptionOf(engine::Button* button) {
     return button->object()->children().front()->GetComponent<engine::TextLabel>();
 }
 
+// Fades in each time it shows; a press during the fade works at once.
+void FadeIn(Object* root, TransformAnimation* pop = nullptr) {
+    root->AddComponent<engine::CanvasGroup>();
+    auto* fade = root->AddComponent<ScreenFadeIn>();
+    fade->pop = pop;
+}
+
 // A screen: a canvas of its own, hidden until the menu shows it.
 template <class Screen>
 Screen* MakeScreen(engine::Engine& e, const char* name) {
     Object* root = MakeCanvas(e, name, theme::kCanvasHud);
     root->SetActive(false);
+    FadeIn(root);
     return root->AddComponent<Screen>();
 }
 
@@ -125,6 +159,7 @@ BlockSetPreview* MakePreview(Object* parent, const std::string& name, const Layo
 engine::Button* MakeBackButton(Object* screen) {
     engine::Button* back = MakeButton(screen, "BackButton", At({0, 1}, {40, -85}, {96, 96}, {0, 0.5f}), "", theme::kBackButton);
     if (auto* img = back->object()->GetComponent<engine::Image>()) img->sprite = engine::Resources::Load(theme::kBack);
+    back->hoverColor = {1, 1, 1, 1.6f};  // a white arrow shows hover by going more opaque
     return back;
 }
 
@@ -152,8 +187,12 @@ MainScreen* BuildMainScreen(engine::Engine& e) {
     };
     place(MakePreview(root, "Pieces", At({0.5f, 0.84f}, {0, 0}, {960, 150}), 52, 32, -1)->object(), {0.5f, 0.84f},
           {0.28f, 0.64f});
-    place(MakeLabel(root, "Title", At({0.5f, 0.73f}, {0, 0}, {1000, 200}), kTitle, 140, theme::kText)->object(),
-          {0.5f, 0.73f}, {0.28f, 0.44f});
+    Object* title = MakeLabel(root, "Title", At({0.5f, 0.73f}, {0, 0}, {1000, 200}), kTitle, 140, theme::kText)->object();
+    place(title, {0.5f, 0.73f}, {0.28f, 0.44f});
+    auto* bob = title->AddComponent<UpDownAnim>();
+    bob->up = {0, kTitleBob, 0};
+    bob->down = {0, -kTitleBob, 0};
+    bob->speed = kTitleBobSpeed;
     // The buttons are the screen's own children (short press paths); MenuButtons marks their area.
     Object* area = MakeUi(root, "MenuButtons", At(kPortraitButtons, {0, 0}, {700, 540}));
     place(area, kPortraitButtons, kLandscapeButtons);
@@ -172,6 +211,7 @@ MainScreen* BuildMainScreen(engine::Engine& e) {
     for (int i = 0; i < 3; ++i) {
         const ButtonSpec& b = specs[i];
         made[i] = MakeButton(root, b.name, At(kPortraitButtons, {0, b.y}, b.size), b.caption, b.color);
+        RoundButton(made[i]);
         place(made[i]->object(), kPortraitButtons, kLandscapeButtons, {0, b.y});
     }
     engine::Button *play = made[0], *blocks = made[1], *options = made[2];
@@ -199,14 +239,17 @@ OptionsScreen* BuildOptionsScreen(engine::Engine& e, Menu* menu) {
     for (std::size_t i = 0; i < kOptionRows.size(); ++i) {
         const OptionRow& r = kOptionRows[i];
         const float top = kListTop + static_cast<float>(i) * (kRowHeight + kRowGap);
-        Object* row = MakeImage(content->object(), std::string(r.name) + "Row", ListRow(top, kRowHeight), theme::kRow,
-                                nullptr, true)->object();
+        engine::Image* rowImage = MakeImage(content->object(), std::string(r.name) + "Row", ListRow(top, kRowHeight),
+                                            theme::kRow, nullptr, true);
+        Round(rowImage, kButtonFace, kButtonSlice, kButtonSliceUnits);
+        Object* row = rowImage->object();
         MakeLabel(row, "Label", {{0, 0}, {1, 1}, {0, 0.5f}, {40, 0}, {-420, 0}}, r.label, 50, theme::kText,
                   engine::TextAlign::MiddleLeft);
         const bool toggle = i == 0 || i >= 3;
         const bool privacy = i + 1 == kOptionRows.size();
         engine::Button* b = MakeButton(row, std::string(r.name) + "Button", At({1, 0.5f}, {-24, 0}, {300, 84}, {1, 0.5f}),
                                        privacy ? kPrivacyCaption : "", toggle && !privacy ? OptionsScreen::OFF_COLOR : theme::kButton);
+        RoundButton(b);
         engine::TextLabel* caption = CaptionOf(b);
         caption->fontSize = 44;
         if (toggle && !privacy) caption->color = theme::kTextOnLight;
@@ -252,6 +295,7 @@ BlocksSelectionScreen* BuildBlocksSelectionScreen(engine::Engine& e, Menu* menu)
         const std::string name = "BlockSet" + std::to_string(n + 1);
         engine::Image* bg = MakeImage(content->object(), name, ListRow(top, kItemHeight),
                                       BlocksSelectionScreen::NOT_SELECTED_COLOR, nullptr, true);
+        Round(bg, kButtonFace, kButtonSlice, kButtonSliceUnits);
         Object* item = bg->object();
         auto* button = item->AddComponent<engine::Button>();
         button->interactable = false;  // the screen makes every item pressable at its start
@@ -261,7 +305,8 @@ BlocksSelectionScreen* BuildBlocksSelectionScreen(engine::Engine& e, Menu* menu)
         button->onClick.Bind(select, &BlocksSelectionItem::Select);
         MakeLabel(item, "Name", {{0, 0}, {0, 1}, {0, 0.5f}, {36, 0}, {240, 0}}, kBlockSetNames[n], 50,
                   theme::kTextOnLight, engine::TextAlign::MiddleLeft);
-        MakePreview(item, "Pieces", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {130, 0}, {-300, 0}}, 40, 24, static_cast<int>(n));
+        // Kept clear of the longest name ("Patterns") and of the item's rounded right end.
+        MakePreview(item, "Pieces", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {150, 0}, {-320, 0}}, 38, 24, static_cast<int>(n));
     }
     return screen;
 }
@@ -271,12 +316,30 @@ QuitGameDialog* BuildQuitGameDialog(engine::Engine& e) {
     root->SetActive(false);
     auto* dialog = root->AddComponent<QuitGameDialog>();
     MakeImage(root, "Backdrop", Fill(), theme::kBackdrop, nullptr, true);
-    Object* panel = MakeImage(root, "Panel", At({0.5f, 0.5f}, {0, 0}, {860, 560}), theme::kPanel, nullptr, true)->object();
-    MakeLabel(panel, "Title", At({0.5f, 1}, {0, -110}, {800, 110}), kQuitTitle, 76, theme::kText);
-    MakeLabel(panel, "Hint", At({0.5f, 1}, {0, -220}, {800, 80}), kQuitHint, 50, theme::kTextDim);
-    engine::Button* quit = MakeButton(panel, "QuitButton", At({0.5f, 0}, {-200, 120}, {360, 140}), kQuit, theme::kButton);
-    engine::Button* cancel =
-        MakeButton(panel, "CancelButton", At({0.5f, 0}, {200, 120}, {360, 140}), kCancel, theme::kButtonQuiet);
+    // The panel's rect takes in its shadow; what is on it is placed from the body's edges.
+    // Opaque, so nothing of the screen below shows through the body.
+    constexpr engine::Color kSolidPanel{theme::kPanel.r, theme::kPanel.g, theme::kPanel.b, 1};
+    engine::Image* panelImage = MakeImage(root, "Panel", At({0.5f, 0.5f}, {0, (kPanelInsetTop - kPanelInsetBottom) * 0.5f},
+                                                            {860 + 2 * kPanelInsetSide, 560 + kPanelInsetTop + kPanelInsetBottom}),
+                                          kSolidPanel, nullptr, true);
+    Round(panelImage, kPanelPicture, kPanelSlice, kPanelSliceUnits);
+    Object* panel = panelImage->object();
+    MakeLabel(panel, "Title", At({0.5f, 1}, {0, -110 - kPanelInsetTop}, {800, 110}), kQuitTitle, 76, theme::kText);
+    MakeLabel(panel, "Hint", At({0.5f, 1}, {0, -220 - kPanelInsetTop}, {800, 80}), kQuitHint, 50, theme::kTextDim);
+    engine::Button* quit =
+        MakeButton(panel, "QuitButton", At({0.5f, 0}, {-200, 120 + kPanelInsetBottom}, {360, 140}), kQuit, theme::kButton);
+    engine::Button* cancel = MakeButton(panel, "CancelButton", At({0.5f, 0}, {200, 120 + kPanelInsetBottom}, {360, 140}),
+                                        kCancel, theme::kButtonQuiet);
+    RoundButton(quit);
+    RoundButton(cancel);
+    // The panel grows into place as the dialog fades in, on real time: the dialog stops the game clock.
+    auto* pop = panel->AddComponent<TransformAnimation>();
+    pop->type = TransformAnimation::Type::Scale;
+    pop->startValue = {0.92f, 0.92f, 1};
+    pop->endValue = {1, 1, 1};
+    pop->duration = 0.16f;
+    pop->unscaledTime = true;
+    FadeIn(root, pop);
     quit->onClick.Bind(dialog, &QuitGameDialog::QuitGame);
     cancel->onClick.Bind(static_cast<DialogWindow*>(dialog), &DialogWindow::Hide);
     return dialog;

@@ -14,6 +14,11 @@ void Button::SetPressed(bool on) {
     ApplyTint();
 }
 
+void Button::SetHovered(bool on) {
+    mHovered = on;
+    ApplyTint();
+}
+
 void Button::Click() {
     if (IsInteractable()) onClick();
 }
@@ -22,6 +27,7 @@ void Button::OnEnabled() { ApplyTint(); }
 
 void Button::OnDisabled() {
     mPressed = false;
+    mHovered = false;
     ApplyTint();
 }
 
@@ -36,7 +42,7 @@ void Button::ApplyTint() {
     else if (!IsInteractable())
         image->tint = disabledColor;
     else
-        image->tint = mPressed ? pressedColor : normalColor;
+        image->tint = mPressed ? pressedColor : mHovered ? hoverColor : normalColor;
 }
 
 }  // namespace engine

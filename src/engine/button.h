@@ -8,13 +8,14 @@
 namespace engine {
 
 // Clicks when a press that began on it is released over it. Its state shows as a
-// tint on the target picture.
+// tint on the target picture: normal, under the mouse (desktop), pressed, or disabled.
 class Button : public Component {
     ENGINE_COMPONENT(Button)
 public:
     bool interactable = true;
     Callback onClick;
     Color normalColor{1, 1, 1, 1};
+    Color hoverColor{1.14f, 1.14f, 1.14f, 1};  // a little lighter, clamped at white when drawn
     Color pressedColor{0.78f, 0.78f, 0.78f, 1};
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
     Ref<Image> targetGraphic;  // the Image on the same object when left empty
@@ -24,6 +25,9 @@ public:
     bool pressed() const { return mPressed; }
     // The pointer dispatch holds a button down while a press on it lasts.
     void SetPressed(bool on);
+    bool hovered() const { return mHovered; }
+    // The pointer dispatch marks the button under the mouse.
+    void SetHovered(bool on);
     // Runs onClick as a release over the button would.
     void Click();
 
@@ -35,6 +39,7 @@ public:
 private:
     void ApplyTint();
     bool mPressed = false;
+    bool mHovered = false;
 };
 
 }  // namespace engine

@@ -22,6 +22,8 @@ struct DrawCommand {
     Rect clip;                 // pixels; width 0 means no clipping
     Color color;               // tint (sprites) or fill (rects, text), alpha includes group opacity
     float rotation = 0;        // degrees, counter-clockwise, about the rect centre
+    float slice = 0;           // sprites: picture pixels kept unstretched at each edge; 0 stretches
+    float sliceSize = 0;       // pixels those edges take on screen
     std::uint32_t objectId = 0;  // slot of the drawing object, for tests and diffing
     const std::string* texture = nullptr;  // picture path (sprites); null draws a plain rect
     const std::string* text = nullptr;     // text commands

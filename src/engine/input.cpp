@@ -57,6 +57,7 @@ void InputState::Reset() {
     Reindex();
     mWheel = 0;
     mQuit = false;
+    mHasPointer = false;
 }
 
 void InputState::BeginFrame(std::span<const platform::InputEvent> events) {
@@ -148,6 +149,13 @@ void InputState::BeginFrame(std::span<const platform::InputEvent> events) {
                 break;
             case platform::InputEventType::Quit:
                 mQuit = true;
+                break;
+            case platform::InputEventType::PointerMove:
+                mHasPointer = true;
+                mPointer = {e.x, e.y};
+                break;
+            case platform::InputEventType::PointerLeave:
+                mHasPointer = false;
                 break;
             case platform::InputEventType::FocusLost:
             case platform::InputEventType::FocusGained:

@@ -41,6 +41,9 @@ public:
     float wheel() const { return mWheel; }
     Vec2 wheelPosition() const { return mWheelPosition; }
     bool quitRequested() const { return mQuit; }
+    // Where a mouse is over the window, held or not; touch screens and headless runs have none.
+    bool hasPointer() const { return mHasPointer; }
+    Vec2 pointerPosition() const { return mPointer; }
 
 private:
     static std::size_t Index(Key k) { return static_cast<std::size_t>(k); }
@@ -70,6 +73,8 @@ private:
     float mWheel = 0;
     Vec2 mWheelPosition;
     bool mQuit = false;
+    bool mHasPointer = false;
+    Vec2 mPointer;
     bool mLiteralReleases = false;
 };
 

@@ -63,6 +63,16 @@ void UiPointers::Track(Engine& engine, Pointer& p, Vec2 position) {
     p.last = position;
 }
 
+void UiPointers::Hover(Engine& engine) {
+    const InputState& input = engine.input();
+    Button* now = input.hasPointer() ? FirstUp<Button>(UiRaycast(engine, input.pointerPosition())) : nullptr;
+    Button* before = Live<Button>(engine, mHovered);
+    if (now == before) return;
+    if (before) before->SetHovered(false);
+    mHovered = now ? now->handle() : Handle{};
+    if (now) now->SetHovered(true);
+}
+
 void UiPointers::Dispatch(Engine& engine) {
     const InputState& input = engine.input();
     for (const Touch& t : input.touches()) {
@@ -106,6 +116,8 @@ void UiPointers::Dispatch(Engine& engine) {
                 break;
         }
     }
+
+    Hover(engine);
 
     if (input.wheel() != 0) {
         if (ScrollView* list = FirstUp<ScrollView>(UiRaycast(engine, input.wheelPosition())))

@@ -1,6 +1,7 @@
 #pragma once
 // Step 3: touches to the UI. A button fires on release over itself; a press that wanders inside a
-// scroll view becomes a drag of it; the wheel scrolls the list under the mouse.
+// scroll view becomes a drag of it; the wheel scrolls the list under the mouse; the button
+// under a mouse shows it.
 #include <array>
 
 #include "engine/handle.h"
@@ -30,7 +31,11 @@ private:
     static void Unpress(Engine& engine, Pointer& p);
     static void Track(Engine& engine, Pointer& p, Vec2 position);
 
+    // The mouse over a button, with no press needed (desktop only).
+    void Hover(Engine& engine);
+
     std::array<Pointer, 10> mPointers{};
+    Handle mHovered;
 };
 
 }  // namespace engine

@@ -41,6 +41,14 @@ struct DrawVisitor {
                 img.kind = parts.image->sprite ? DrawKind::Sprite : DrawKind::Rect;
                 img.color = c;
                 img.texture = parts.image->sprite ? &parts.image->sprite->texture : nullptr;
+                if (img.texture && parts.image->slice > 0 && parts.image->sliceUnits > 0) {
+                    // Edges never take more than half the rect, so small buttons stay whole.
+                    const float edge = std::min({parts.image->sliceUnits * scale, img.rect.width * 0.5f, img.rect.height * 0.5f});
+                    if (edge > 0) {
+                        img.slice = parts.image->slice;
+                        img.sliceSize = edge;
+                    }
+                }
                 out.commands.push_back(img);
             }
         }

@@ -32,6 +32,8 @@ enum class InputEventType : std::uint8_t {
     FocusLost,
     FocusGained,
     Quit,
+    PointerMove,   // the mouse moved, held or not: x, y; desktops show what is under it
+    PointerLeave,  // the mouse left the window
 };
 
 struct InputEvent {

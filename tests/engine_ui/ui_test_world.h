@@ -29,6 +29,9 @@ public:
     void Down(float x, float y, int id = 0) { Touch(platform::InputEventType::TouchDown, x, y, id); }
     void Move(float x, float y, int id = 0) { Touch(platform::InputEventType::TouchMove, x, y, id); }
     void Up(float x, float y, int id = 0) { Touch(platform::InputEventType::TouchUp, x, y, id); }
+    // The mouse over the window with no button needed, and leaving it (desktop hover).
+    void Pointer(float x, float y) { Touch(platform::InputEventType::PointerMove, x, y, 0); }
+    void PointerLeave() { Touch(platform::InputEventType::PointerLeave, 0, 0, 0); }
     void Wheel(float steps, float x, float y) {
         platform::InputEvent e;
         e.type = platform::InputEventType::Wheel;

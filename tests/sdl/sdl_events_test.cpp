@@ -108,7 +108,23 @@ TEST(SdlEvents, MouseEventsThatAreNotTheLeftButtonTouchAreDropped) {
         MouseMotion(5, 5, SDL_BUTTON_LMASK, SDL_TOUCH_MOUSEID),
         Finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f, SDL_MOUSE_TOUCHID),              // made up from the mouse
     };
-    for (const SDL_Event& e : dropped) EXPECT_TRUE(Translate(e).empty()) << "event type " << e.type;
+    // The mouse's own motion still says where it is (for hover), but never as a touch.
+    for (const SDL_Event& e : dropped)
+        for (const InputEvent& out : Translate(e))
+            EXPECT_EQ(out.type, InputEventType::PointerMove) << "event type " << e.type;
+}
+
+TEST(SdlEvents, MouseMotionTellsWhereThePointerIsHeldOrNot) {
+    const auto hover = Translate(MouseMotion(5, 5, 0));
+    ASSERT_EQ(hover.size(), 1u);
+    EXPECT_EQ(hover[0].type, InputEventType::PointerMove);
+    const auto drag = Translate(MouseMotion(5, 5, SDL_BUTTON_LMASK));
+    ASSERT_EQ(drag.size(), 2u);
+    EXPECT_EQ(drag[0].type, InputEventType::PointerMove);
+    EXPECT_EQ(drag[1].type, InputEventType::TouchMove);
+    EXPECT_EQ(drag[0].x, drag[1].x);
+    EXPECT_EQ(drag[0].y, drag[1].y);
+    EXPECT_TRUE(Translate(MouseMotion(5, 5, 0, SDL_TOUCH_MOUSEID)).empty());  // a finger's echo
 }
 
 TEST(SdlEvents, KeysTheGameListensTo) {

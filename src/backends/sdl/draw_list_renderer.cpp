@@ -14,12 +14,42 @@ constexpr std::uint64_t kSweepEvery = 60;
 
 Uint8 To8(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
-// Edges rounded one by one, so neighbours that share an edge share the pixel column.
+// Below this many pixels a rect is a line: it keeps one width wherever it lies.
+constexpr float kThinPixels = 4;
+
+// Edges rounded one by one, so neighbours that share an edge share the pixel column. A thin
+// rect instead keeps its rounded width (at least one pixel) about its centre, so that the
+// lines of a grid are all alike wherever the fractions of a pixel fall.
+void SnapSpan(float lo, float hi, float& o0, float& o1) {
+    const float length = hi - lo;
+    if (length < kThinPixels) {
+        const float w = std::max(1.0f, std::round(length));
+        o0 = std::round((lo + hi) * 0.5f - w * 0.5f);
+        o1 = o0 + w;
+    } else {
+        o0 = std::round(lo);
+        o1 = std::round(hi);
+    }
+}
+
 SDL_FRect Snapped(const engine::Rect& r, int screenH) {
-    const float x0 = std::round(r.x), x1 = std::round(r.x + r.width);
-    const float top = std::round(static_cast<float>(screenH) - (r.y + r.height));
-    const float bottom = std::round(static_cast<float>(screenH) - r.y);
+    float x0 = 0, x1 = 0, top = 0, bottom = 0;
+    SnapSpan(r.x, r.x + r.width, x0, x1);
+    SnapSpan(static_cast<float>(screenH) - (r.y + r.height), static_cast<float>(screenH) - r.y, top, bottom);
     return {x0, top, x1 - x0, bottom - top};
+}
+
+// Where a nine-slice cuts: along one side of the picture (n pixels) and of its place
+// (from a to b), the two inner cut lines; edges keep whole pixels.
+struct Cuts {
+    int src[4];
+    int dst[4];  // relative to the place's start
+};
+
+Cuts SliceCuts(int n, int length, float slice, float sliceSize) {
+    const int s = std::clamp(static_cast<int>(std::lround(slice)), 0, n / 2);
+    const int d = std::clamp(static_cast<int>(std::lround(sliceSize)), 0, length / 2);
+    return {{0, s, n - s, n}, {0, d, length - d, length}};
 }
 
 SDL_FRect Unsnapped(const engine::Rect& r, int screenH) {
@@ -100,17 +130,34 @@ SDL_Texture* DrawListRenderer::Texture(const std::string& path) {
     return s ? s->texture : nullptr;
 }
 
-SDL_Texture* DrawListRenderer::ScaledTexture(Source& source, int w, int h) {
-    if (!source.pixels || (source.pixels->w == w && source.pixels->h == h)) return source.texture;
+SDL_Texture* DrawListRenderer::ScaledTexture(Source& source, int w, int h, const engine::DrawCommand& c) {
+    const bool sliced = c.slice > 0 && c.sliceSize > 0;
+    if (!source.pixels || (!sliced && source.pixels->w == w && source.pixels->h == h)) return source.texture;
     if (w <= 0 || h <= 0 || w > kMaxScaledSide || h > kMaxScaledSide) return nullptr;
-    const ScaledKey key{&source, w, h};
+    const int sliceKey = sliced ? static_cast<int>(std::lround(c.slice)) : 0;
+    const int sliceSizeKey = sliced ? static_cast<int>(std::lround(c.sliceSize)) : 0;
+    const ScaledKey key{&source, w, h, sliceKey, sliceSizeKey};
     if (auto it = mScaled.find(key); it != mScaled.end()) {
         it->second.lastUsed = mFrame;
         return it->second.texture;
     }
     SDL_Texture* texture = nullptr;
     if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)) {
-        if (SDL_SoftStretchLinear(source.pixels, nullptr, s, nullptr) == 0) texture = SDL_CreateTextureFromSurface(mRenderer, s);
+        bool ok = true;
+        if (sliced) {
+            const Cuts cx = SliceCuts(source.pixels->w, w, c.slice, c.sliceSize);
+            const Cuts cy = SliceCuts(source.pixels->h, h, c.slice, c.sliceSize);
+            for (int i = 0; i < 3 && ok; ++i)
+                for (int j = 0; j < 3 && ok; ++j) {
+                    SDL_Rect from{cx.src[i], cy.src[j], cx.src[i + 1] - cx.src[i], cy.src[j + 1] - cy.src[j]};
+                    SDL_Rect to{cx.dst[i], cy.dst[j], cx.dst[i + 1] - cx.dst[i], cy.dst[j + 1] - cy.dst[j]};
+                    if (from.w <= 0 || from.h <= 0 || to.w <= 0 || to.h <= 0) continue;
+                    ok = SDL_SoftStretchLinear(source.pixels, &from, s, &to) == 0;
+                }
+        } else {
+            ok = SDL_SoftStretchLinear(source.pixels, nullptr, s, nullptr) == 0;
+        }
+        if (ok) texture = SDL_CreateTextureFromSurface(mRenderer, s);
         SDL_FreeSurface(s);
     }
     if (!texture) return nullptr;
@@ -224,9 +271,24 @@ void DrawListRenderer::Draw(const engine::DrawCommand& c, const PixelBox& area, 
     SetClip(clip);
     if (source && !turned) {
         const SDL_FRect dst = Snapped(c.rect, screenH);
-        SDL_Texture* texture = ScaledTexture(*source, static_cast<int>(dst.w), static_cast<int>(dst.h));
+        SDL_Texture* texture = ScaledTexture(*source, static_cast<int>(dst.w), static_cast<int>(dst.h), c);
         if (!texture) return;
         Tint(texture, c.color);
+        if (texture == source->texture && c.slice > 0 && c.sliceSize > 0) {
+            // On a GPU the nine pieces are scaled as they are drawn.
+            int tw = 0, th = 0;
+            SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+            const Cuts cx = SliceCuts(tw, static_cast<int>(dst.w), c.slice, c.sliceSize);
+            const Cuts cy = SliceCuts(th, static_cast<int>(dst.h), c.slice, c.sliceSize);
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j) {
+                    const SDL_Rect from{cx.src[i], cy.src[j], cx.src[i + 1] - cx.src[i], cy.src[j + 1] - cy.src[j]};
+                    const SDL_FRect to{dst.x + static_cast<float>(cx.dst[i]), dst.y + static_cast<float>(cy.dst[j]),
+                                       static_cast<float>(cx.dst[i + 1] - cx.dst[i]), static_cast<float>(cy.dst[j + 1] - cy.dst[j])};
+                    if (from.w > 0 && from.h > 0 && to.w > 0 && to.h > 0) SDL_RenderCopyF(mRenderer, texture, &from, &to);
+                }
+            return;
+        }
         SDL_RenderCopyF(mRenderer, texture, nullptr, &dst);
         return;
     }

@@ -55,10 +55,10 @@ private:
         std::size_t bytes = 0;
         std::uint64_t lastUsed = 0;
     };
-    using ScaledKey = std::tuple<const Source*, int, int>;
+    using ScaledKey = std::tuple<const Source*, int, int, int, int>;  // picture, size, slice, slice size
 
     Source* Load(const std::string& path);
-    SDL_Texture* ScaledTexture(Source& source, int w, int h);
+    SDL_Texture* ScaledTexture(Source& source, int w, int h, const engine::DrawCommand& c);
     void DrawArea(const engine::DrawList& list, const PixelBox& area, std::span<const PixelBox> bounds, int screenH);
     void Draw(const engine::DrawCommand& c, const PixelBox& area, int screenH);
     void SetClip(const PixelBox& box);

@@ -139,7 +139,8 @@ void MergeBoxes(std::vector<PixelBox>& boxes, std::size_t maxBoxes) {
 bool FrameDiff::Same(const Recorded& r, const engine::DrawCommand& c) {
     const engine::DrawCommand& o = r.command;
     if (o.kind != c.kind || o.ui != c.ui || !(o.rect == c.rect) || !(o.clip == c.clip) || !(o.color == c.color) ||
-        o.rotation != c.rotation || o.fontSize != c.fontSize || o.align != c.align)
+        o.rotation != c.rotation || o.fontSize != c.fontSize || o.align != c.align || o.slice != c.slice ||
+        o.sliceSize != c.sliceSize)
         return false;
     if (r.hasTexture != (c.texture != nullptr) || (c.texture && r.texture != *c.texture)) return false;
     if (r.hasText != (c.text != nullptr) || (c.text && r.text != *c.text)) return false;

@@ -73,8 +73,9 @@ void TranslateEvent(const SDL_Event& e, const WindowScale& s, std::vector<platfo
                                        e.button.x, e.button.y, s));
             return;
         case SDL_MOUSEMOTION:
-            if (e.motion.which == SDL_TOUCH_MOUSEID || !(e.motion.state & SDL_BUTTON_LMASK)) return;
-            out.push_back(MousePointer(InputEventType::TouchMove, e.motion.x, e.motion.y, s));
+            if (e.motion.which == SDL_TOUCH_MOUSEID) return;
+            out.push_back(MousePointer(InputEventType::PointerMove, e.motion.x, e.motion.y, s));
+            if (e.motion.state & SDL_BUTTON_LMASK) out.push_back(MousePointer(InputEventType::TouchMove, e.motion.x, e.motion.y, s));
             return;
         case SDL_MOUSEWHEEL: {
             if (e.wheel.which == SDL_TOUCH_MOUSEID) return;
@@ -110,6 +111,10 @@ void TranslateEvent(const SDL_Event& e, const WindowScale& s, std::vector<platfo
             } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
                 InputEvent f;
                 f.type = InputEventType::FocusGained;
+                out.push_back(f);
+            } else if (e.window.event == SDL_WINDOWEVENT_LEAVE) {
+                InputEvent f;
+                f.type = InputEventType::PointerLeave;
                 out.push_back(f);
             }
             return;

@@ -1,5 +1,6 @@
 #pragma once
-// SDL's events as the engine's input events: keys, the mouse as touch 0, fingers, wheel, focus.
+// SDL's events as the engine's input events: keys, the mouse as touch 0 (and as a pointer for
+// hover), fingers, wheel, focus.
 #include <SDL.h>
 
 #include <vector>

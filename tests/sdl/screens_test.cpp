@@ -1,0 +1,170 @@
+// Screenshots for a person to look at, not checked: run with --gtest_also_run_disabled_tests
+// --gtest_filter='Screens.*' and set BLOCKFALL_SCREENS_PREFIX (default "shot_"); the pictures go
+// to <build>/screens/ as BMP.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <tuple>
+
+#include "app/app_services.h"
+#include "app/game_manager.h"
+#include "backends/sdl/desktop.h"
+#include "content/game_scene.h"
+#include "content/manager.h"
+#include "content/menu_scene.h"
+#include "dialogs/dialog_manager.h"
+#include "dialogs/quit_game_dialog.h"
+#include "engine/random.h"
+#include "fakes/memory_settings_store.h"
+#include "menu/main_screen.h"
+#include "sdl_test_util.h"
+
+namespace {
+
+std::string Prefix() {
+    const char* p = std::getenv("BLOCKFALL_SCREENS_PREFIX");
+    return p ? p : "shot_";
+}
+
+void Shot(const std::string& name, int w, int h, int scene, int frames, std::function<void(engine::Engine&)> act,
+          std::function<std::vector<platform::InputEvent>(std::uint64_t)> input = nullptr) {
+    sdltest::UseVirtualDevices();
+    fakes::MemorySettingsStore store;
+    store.SetInt("selected_blocks", 1);
+    ScopedAppServices services{AppServices{.settings = &store}};
+    engine::Random::InitState(7);
+    engine::Engine e;
+    e.SetAssetsRoot(BLOCKFALL_ASSETS_DIR);
+    content::RegisterMenuScene(e);
+    content::RegisterGameScenes(e);
+    content::EnsureManager(e);
+    const std::string dir = std::string(BLOCKFALL_BINARY_DIR) + "/screens/";
+    std::filesystem::create_directories(dir);
+    backends::sdl::DesktopOptions o;
+    o.windowW = w;
+    o.windowH = h;
+    o.renderer = "software";
+    o.firstScene = scene;
+    o.maxFrames = frames;
+    o.fixedStep = true;
+    o.screenshotPath = dir + Prefix() + name + ".bmp";
+    o.scriptedInput = [&](std::uint64_t frame) {
+        if (frame == 5 && act) act(e);
+        return input ? input(frame) : std::vector<platform::InputEvent>{};
+    };
+    ASSERT_EQ(backends::sdl::RunDesktop(e, o), 0);
+}
+
+MainScreen* Main(engine::Engine& e) { return e.FindObject("MainScreen")->GetComponent<MainScreen>(); }
+
+TEST(Screens, DISABLED_All) {
+    for (auto [suffix, w, h] : {std::tuple{"portrait", 540, 960}, std::tuple{"landscape", 960, 540}}) {
+        const std::string s = suffix;
+        Shot("main_" + s, w, h, 0, 40, nullptr);
+        Shot("options_" + s, w, h, 0, 40, [](engine::Engine& e) { Main(e)->ShowOptionsScreen(); });
+        Shot("blocks_" + s, w, h, 0, 40, [](engine::Engine& e) { Main(e)->ShowBlocksSelectionScreen(); });
+        Shot("quit_" + s, w, h, 0, 40, [](engine::Engine& e) {
+            GameManager::dialogManager->ShowDialog(e.FindObject("QuitGameDialog")->GetComponent<QuitGameDialog>());
+        });
+        // Hold the fast drop for a while so a few pieces have landed.
+        auto drop = [](std::uint64_t frame) {
+            std::vector<platform::InputEvent> v;
+            if (frame % 40 == 1) v.push_back({platform::InputEventType::KeyDown, platform::Key::Down});
+            if (frame % 40 == 30) v.push_back({platform::InputEventType::KeyUp, platform::Key::Down});
+            if (frame % 80 == 35) v.push_back({platform::InputEventType::KeyDown, platform::Key::Left});
+            if (frame % 80 == 36) v.push_back({platform::InputEventType::KeyUp, platform::Key::Left});
+            return v;
+        };
+        Shot("game_8x14_" + s, w, h, 7, 200, nullptr, drop);
+        Shot("game_14x28_" + s, w, h, 6, 300, nullptr, drop);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Frame budget of the menu, real time at 60 frames a second (about 5 s a case): how many frames
+// are presented, how many pixels they redraw and the CPU the process spends. Prints figures.
+struct Budget {
+    std::uint64_t presented = 0;
+    long long pixels = 0;
+    double cpuPercent = 0;
+};
+
+// One real-time run of `frames` frames; the loop reports only at its close, so a budget is the
+// difference of a long run and a short one.
+Budget RunMenu(int w, int h, int frames, const std::function<void(engine::Engine&)>& act, double& wall) {
+    sdltest::UseVirtualDevices();
+    fakes::MemorySettingsStore store;
+    ScopedAppServices services{AppServices{.settings = &store}};
+    engine::Engine e;
+    e.SetAssetsRoot(BLOCKFALL_ASSETS_DIR);
+    content::RegisterMenuScene(e);
+    content::RegisterGameScenes(e);
+    content::EnsureManager(e);
+    backends::sdl::DesktopOptions o;
+    o.windowW = w;
+    o.windowH = h;
+    o.renderer = "software";
+    o.firstScene = 0;
+    o.maxFrames = frames;
+    o.scriptedInput = [&](std::uint64_t frame) {
+        if (frame == 5 && act) act(e);
+        return std::vector<platform::InputEvent>{};
+    };
+    backends::sdl::DesktopReport report;
+    const std::clock_t c0 = std::clock();
+    const auto t0 = std::chrono::steady_clock::now();
+    backends::sdl::RunDesktop(e, o, &report);
+    wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    Budget b;
+    b.presented = report.presented;
+    b.pixels = report.pixelsDrawn;
+    b.cpuPercent = static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;  // seconds here
+    return b;
+}
+
+constexpr int kSettle = 60, kMeasured = 300;
+
+Budget MeasureMenu(int w, int h, const std::function<void(engine::Engine&)>& act) {
+    double shortWall = 0, longWall = 0;
+    const Budget a = RunMenu(w, h, kSettle, act, shortWall);
+    const Budget z = RunMenu(w, h, kSettle + kMeasured, act, longWall);
+    Budget b;
+    b.presented = z.presented - a.presented;
+    b.pixels = z.pixels - a.pixels;
+    b.cpuPercent = longWall > shortWall ? 100.0 * (z.cpuPercent - a.cpuPercent) / (longWall - shortWall) : 0;
+    return b;
+}
+
+TEST(Screens, DISABLED_MenuFrameBudget) {
+    struct Case {
+        const char* what;
+        std::function<void(engine::Engine&)> act;
+    };
+    const Case cases[] = {
+        {"main screen (title bobbing)", nullptr},
+        {"options screen (still)", [](engine::Engine& e) { Main(e)->ShowOptionsScreen(); }},
+        {"quit dialog (game clock stopped)", [](engine::Engine& e) {
+             GameManager::dialogManager->ShowDialog(e.FindObject("QuitGameDialog")->GetComponent<QuitGameDialog>());
+         }},
+    };
+    for (auto [w, h] : {std::pair{540, 960}, std::pair{960, 540}}) {
+        for (const Case& c : cases) {
+            const Budget b = MeasureMenu(w, h, c.act);
+            std::printf("%dx%d %-34s presented %3llu of %d frames, %8.0f px a frame (%.2f%% of the screen), CPU %.1f%%\n",
+                        w, h, c.what, static_cast<unsigned long long>(b.presented), kMeasured,
+                        static_cast<double>(b.pixels) / kMeasured, 100.0 * static_cast<double>(b.pixels) / kMeasured / (w * h),
+                        b.cpuPercent);
+        }
+    }
+}
+
+}  // namespace
