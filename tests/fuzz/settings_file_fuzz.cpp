@@ -67,8 +67,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     services::JsonSettingsStore again(file, &clock, settings_keys::TypeOf);
     if (!again.resetKeys().empty()) std::abort();
-    again.SetInt("zz_fuzz_probe", 1);
-    again.DeleteKey("zz_fuzz_probe");  // dirty, same values: the save must write the same bytes
+    // Dirty, same values: the save must write the same bytes. The fuzzer learns the probe's
+    // name from the comparisons, so a file may hold it already.
+    if (!again.HasKey("zz_fuzz_probe")) {
+        again.SetInt("zz_fuzz_probe", 1);
+        again.DeleteKey("zz_fuzz_probe");
+    }
     if (!again.Save() || Bytes(file) != saved) std::abort();
     return 0;
 }
