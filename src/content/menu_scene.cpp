@@ -7,7 +7,6 @@
 #include "content/theme.h"
 #include "content/ui_builder.h"
 #include "animation/transform_animation.h"
-#include "animation/up_down_anim.h"
 #include "dialogs/quit_game_dialog.h"
 #include "engine/camera.h"
 #include "engine/canvas_group.h"
@@ -85,9 +84,10 @@ constexpr float kPanelSlice = 36, kPanelSliceUnits = 72;
 // The panel picture's body sits this far inside its rect (its soft shadow fills the rest).
 constexpr float kPanelInsetSide = 24, kPanelInsetTop = 20, kPanelInsetBottom = 28;
 
-// The title bobs gently, a few units up and down, on the game clock.
-constexpr float kTitleBob = 9;
-constexpr float kTitleBobSpeed = 0.6f;  // legs per second
+// The title bobs gently a couple of times when the menu opens, then rests: a menu standing
+// still draws nothing.
+constexpr float kTitleBob = 12;
+constexpr float kTitleBobLeg = 0.9f;  // seconds up, and as long down
 
 void Round(engine::Image* img, const char* picture, float slice, float units) {
     img->sprite = engine::Resources::Load(picture);
@@ -189,10 +189,14 @@ MainScreen* BuildMainScreen(engine::Engine& e) {
           {0.28f, 0.64f});
     Object* title = MakeLabel(root, "Title", At({0.5f, 0.73f}, {0, 0}, {1000, 200}), kTitle, 140, theme::kText)->object();
     place(title, {0.5f, 0.73f}, {0.28f, 0.44f});
-    auto* bob = title->AddComponent<UpDownAnim>();
-    bob->up = {0, kTitleBob, 0};
-    bob->down = {0, -kTitleBob, 0};
-    bob->speed = kTitleBobSpeed;
+    auto* bob = title->AddComponent<TransformAnimation>();
+    bob->endValue = {0, kTitleBob, 0};
+    bob->duration = bob->reverseDuration = kTitleBobLeg;
+    bob->reverse = true;
+    bob->repeat = true;
+    bob->repeatCount = 1;
+    bob->delayBeforeRepeat = 0.3f;
+    bob->unscaledTime = true;
     // The buttons are the screen's own children (short press paths); MenuButtons marks their area.
     Object* area = MakeUi(root, "MenuButtons", At(kPortraitButtons, {0, 0}, {700, 540}));
     place(area, kPortraitButtons, kLandscapeButtons);
