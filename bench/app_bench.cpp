@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -146,6 +147,38 @@ void ScreenVisit(benchmark::State& state) {
     AnalyticsReport(state, [] { Analytics::ScreenVisit("OptionsScreen"); });  // both services
 }
 BENCHMARK(ScreenVisit)->Name("Analytics/screen_visit_both_services")->ArgName("writer_parked")->Arg(0)->Arg(1);
+
+// The ordinary case: a few reports at a time into a ring with room, the writer asleep when
+// the first arrives (it wakes and writes while the rest come). The time shown is per report.
+template <class Report>
+void AnalyticsBurst(benchmark::State& state, Report report) {
+    AnalyticsWorld world;
+    const int burst = static_cast<int>(state.range(0));
+    for (int i = 0; i < 2000; ++i) report();  // warm
+    world.writer().Flush();
+    std::uint64_t allocations = 0;
+    for (auto _ : state) {
+        world.writer().Flush();  // the disk's part, outside the time
+        const std::uint64_t before = Allocations();
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < burst; ++i) report();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        allocations += Allocations() - before;
+        state.SetIterationTime(took.count() / burst);
+    }
+    state.counters["allocs"] = static_cast<double>(allocations);
+    state.counters["dropped"] = static_cast<double>(world.dropped());
+}
+
+void CustomEventBurst(benchmark::State& state) {
+    AnalyticsBurst(state, [] { Analytics::CustomEvent(Analytics::EVENT_OPTIONS, Analytics::OPTIONS_SOUND, "True"); });
+}
+BENCHMARK(CustomEventBurst)->Name("Analytics/custom_event_in_a_burst")->ArgName("burst")->Arg(1)->Arg(16)->UseManualTime();
+
+void ScreenVisitBurst(benchmark::State& state) {
+    AnalyticsBurst(state, [] { Analytics::ScreenVisit("OptionsScreen"); });
+}
+BENCHMARK(ScreenVisitBurst)->Name("Analytics/screen_visit_in_a_burst")->ArgName("burst")->Arg(1)->Arg(16)->UseManualTime();
 
 }  // namespace
 

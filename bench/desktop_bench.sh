@@ -24,20 +24,47 @@ rss_of() { awk '/VmRSS/ { print $2 / 1024 }' "/proc/$1/status"; }
 window_of() { xdotool search --sync --onlyvisible --pid "$1" 2>/dev/null | head -1; }
 
 # Start-up: from just before exec to the first presented picture, best of five.
-best=""
-for _ in 1 2 3 4 5; do
-  rm -rf "$data"/*
-  start=$(date +%s%3N)
-  BLOCKFALL_TIMING=1 "$exe" --data-dir "$data" --board-type 5 2>"$data/err" &
+#   launch_ms [ARGS...]: the menu with none, the board at once with --board-type.
+launch_ms() {
+  local best="" first ms pid
+  for _ in 1 2 3 4 5; do
+    rm -rf "$data"/*
+    start=$(date +%s%3N)
+    BLOCKFALL_TIMING=1 "$exe" --data-dir "$data" "$@" 2>"$data/err" &
+    pid=$!
+    for _ in $(seq 100); do grep -q "first frame at" "$data/err" 2>/dev/null && break; sleep 0.02; done
+    first=$(sed -n 's/.*first frame at \([0-9]*\) ms.*/\1/p' "$data/err" | head -1)
+    kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true
+    [ -n "$first" ] || { echo "no first frame reported" >&2; cat "$data/err" >&2; exit 1; }
+    ms=$((first - start))
+    if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
+  done
+  echo "$best"
+}
+game_ms=$(launch_ms --board-type 5)
+menu_ms=$(launch_ms)
+echo "launch to first game frame: ${game_ms} ms (best of 5)"
+echo "launch to first menu frame: ${menu_ms} ms (best of 5; budget: within 10 % of the game's)"
+
+# The menu at rest: resident memory, CPU over 10 s, and pictures presented while nothing moves.
+"$exe" --data-dir "$data" 2>/dev/null &
+pid=$!
+sleep 2
+c0=$(cpu_of "$pid"); sleep 10; c1=$(cpu_of "$pid")
+echo "menu at rest: resident $(rss_of "$pid") MB (budget 25), CPU $(awk -v a="$c0" -v b="$c1" 'BEGIN { printf "%.2f", (b - a) * 10 }') % of a core (budget 0.5)"
+kill "$pid"; wait "$pid" 2>/dev/null || true
+# Presented pictures: the count at the end of a 3 s and of a 13 s run (SIGTERM ends the loop
+# the normal way); the difference is what ten seconds at rest presented.
+presented_after() {
+  local pid
+  BLOCKFALL_TIMING=1 "$exe" --data-dir "$data" 2>"$data/err" &
   pid=$!
-  for _ in $(seq 100); do grep -q "first frame at" "$data/err" 2>/dev/null && break; sleep 0.02; done
-  first=$(sed -n 's/.*first frame at \([0-9]*\) ms.*/\1/p' "$data/err" | head -1)
-  kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true
-  [ -n "$first" ] || { echo "no first frame reported" >&2; cat "$data/err" >&2; exit 1; }
-  ms=$((first - start))
-  if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
-done
-echo "launch to first frame: ${best} ms (best of 5)"
+  sleep "$1"
+  kill -TERM "$pid"; wait "$pid" 2>/dev/null || true
+  sed -n 's/.* \([0-9]*\) presented.*/\1/p' "$data/err" | tail -1
+}
+p3=$(presented_after 3); p13=$(presented_after 13)
+echo "menu at rest: $(awk -v a="$p3" -v b="$p13" 'BEGIN { printf "%.1f", (b - a) / 10 }') redraws a second (budget 0; ${p3} presented by 3 s, ${p13} by 13 s)"
 
 # Playing on the 14x28 board: pieces fall on their own.
 "$exe" --data-dir "$data" --board-type 5 2>/dev/null &

@@ -54,7 +54,8 @@ int RunDesktopCommand(const Options& o, const std::string& assetsRoot) {
     options.assetsRoot = assetsRoot;
     // The app opens on its menu; a board named on the command line starts at once.
     options.firstScene = o.boardType || !e.HasScene(0) ? content::GameSceneIndex(boardType) : 0;
-    if (const char* timing = std::getenv("BLOCKFALL_TIMING"); timing && *timing) {
+    const char* timing = std::getenv("BLOCKFALL_TIMING");
+    if (timing && *timing) {
         // For the start-up benchmark: the wall clock when the first picture went up.
         options.onFirstPresent = [] {
             const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -71,7 +72,12 @@ int RunDesktopCommand(const Options& o, const std::string& assetsRoot) {
         withBackend.audio = loop.audio();
         ScopedAppServices installedWithBackend(withBackend);
         while (loop.Tick()) loop.WaitForNextTick();
-        rc = loop.Close();
+        backends::sdl::DesktopReport report;
+        rc = loop.Close(&report);
+        // For the idle benchmark: how many of the frames run changed the picture.
+        if (timing && *timing)
+            std::fprintf(stderr, "blockfall: %llu frames, %llu presented\n", static_cast<unsigned long long>(report.frames),
+                         static_cast<unsigned long long>(report.presented));
     }
     // Closing the window keeps what the quit dialog of a phone would keep.
     if (GameManager* m = GameManager::instance()) m->SavePrefs();

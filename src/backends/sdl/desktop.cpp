@@ -24,6 +24,10 @@ constexpr int kMinW = 90, kMinH = 160;
 constexpr int kDecorations = 48;            // title bar and a little air above the taskbar
 constexpr double kHiddenFrameSeconds = 0.25;  // minimised: a few frames a second keep the game ticking
 constexpr float kLongestFrame = 0.25f;      // a stall (a drag of the window, a debugger) is not game time
+// A picture that stood still this long with no event (a menu at rest): frames slow to a few
+// a second and any event wakes the loop at once, so idling costs next to nothing.
+constexpr double kStillAfterSeconds = 0.5;
+constexpr double kStillFrameSeconds = 0.1;
 
 void Say(const char* what, const char* detail) { std::fprintf(stderr, "blockfall: %s (%s)\n", what, detail); }
 
@@ -83,6 +87,7 @@ struct DesktopLoop::State {
     double ticksPerSecond = 1;
     Uint64 lastStart = 0;
     double nextDue = 0;
+    int stillFrames = 0;  // frames in a row that drew nothing and had no event
 };
 
 DesktopLoop::DesktopLoop(engine::Engine& engine, DesktopOptions options) : mEngine(engine), mOptions(std::move(options)) {}
@@ -174,7 +179,9 @@ bool DesktopLoop::Tick() {
     scale.pixelW = s.pixelW;
     scale.pixelH = s.pixelH;
     SDL_Event e;
+    bool anyEvent = false;
     while (SDL_PollEvent(&e)) {
+        anyEvent = true;
         if (IsFullscreenToggle(e)) {
             SDL_SetWindowFullscreen(s.window, Fullscreen(s.window) ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
             continue;
@@ -219,6 +226,7 @@ bool DesktopLoop::Tick() {
     const bool last = Over();
     const bool screenshot = last && !mOptions.screenshotPath.empty();
     if (!s.hidden || screenshot) Draw(screenshot);
+    s.stillFrames = anyEvent || !s.dirty.empty() ? 0 : s.stillFrames + 1;
     if (!s.audioTried) {
         // After the first picture is up: opening the device can take a while.
         s.audioTried = true;
@@ -256,11 +264,20 @@ void DesktopLoop::WaitForNextTick() {
     if (!mState || mOptions.fixedStep) return;
     State& s = *mState;
     const int rate = mEngine.time().targetFrameRate > 0 ? mEngine.time().targetFrameRate : 60;
-    const double period = (s.hidden ? kHiddenFrameSeconds : 1.0 / rate) * s.ticksPerSecond;
+    const bool still = !s.hidden && s.stillFrames >= static_cast<int>(kStillAfterSeconds * rate);
+    const double period = (s.hidden ? kHiddenFrameSeconds : still ? kStillFrameSeconds : 1.0 / rate) * s.ticksPerSecond;
     s.nextDue += period;
     const double now = static_cast<double>(SDL_GetPerformanceCounter());
     if (s.nextDue + period < now) s.nextDue = now;  // fell behind: carry on from here rather than rush
-    if (s.nextDue > now) SDL_Delay(static_cast<Uint32>((s.nextDue - now) * 1000.0 / s.ticksPerSecond));
+    if (s.nextDue <= now) return;
+    const Uint32 ms = static_cast<Uint32>((s.nextDue - now) * 1000.0 / s.ticksPerSecond);
+    if (!still) {
+        SDL_Delay(ms);
+    } else if (SDL_WaitEventTimeout(nullptr, static_cast<int>(ms)) == 1) {
+        // Woken by input: the next frame runs now, and the full rate from there.
+        s.nextDue = static_cast<double>(SDL_GetPerformanceCounter());
+        s.stillFrames = 0;
+    }
 }
 
 int DesktopLoop::Close(DesktopReport* report) {
