@@ -173,12 +173,12 @@ void AnalyticsBurst(benchmark::State& state, Report report) {
 void CustomEventBurst(benchmark::State& state) {
     AnalyticsBurst(state, [] { Analytics::CustomEvent(Analytics::EVENT_OPTIONS, Analytics::OPTIONS_SOUND, "True"); });
 }
-BENCHMARK(CustomEventBurst)->Name("Analytics/custom_event_in_a_burst")->ArgName("burst")->Arg(1)->Arg(16)->UseManualTime();
+BENCHMARK(CustomEventBurst)->Name("Analytics/custom_event_in_a_burst")->ArgName("burst")->Arg(1)->Arg(16)->UseManualTime()->Iterations(20000);
 
 void ScreenVisitBurst(benchmark::State& state) {
     AnalyticsBurst(state, [] { Analytics::ScreenVisit("OptionsScreen"); });
 }
-BENCHMARK(ScreenVisitBurst)->Name("Analytics/screen_visit_in_a_burst")->ArgName("burst")->Arg(1)->Arg(16)->UseManualTime();
+BENCHMARK(ScreenVisitBurst)->Name("Analytics/screen_visit_in_a_burst")->ArgName("burst")->Arg(1)->Arg(16)->UseManualTime()->Iterations(20000);
 
 }  // namespace
 

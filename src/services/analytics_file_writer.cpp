@@ -136,12 +136,10 @@ void AnalyticsFileWriter::Append(Stream stream, std::span<const Field> fields, s
             }
         }
         ++mCount;
-        // Wake the writer only out of its idle wait or when the ring fills up; otherwise it
-        // picks the entry up with the rest of the burst.
-        if (mWriterIdle || mCount == mRing.size() / 2) {
-            mWriterIdle = false;
-            wake = true;
-        }
+        // Wake the writer only when the ring fills up: waking a sleeping thread costs a few
+        // microseconds of the caller's frame, so an ordinary report waits for the writer's
+        // next round instead.
+        if (mCount == mRing.size() / 2) wake = true;
     }
     if (wake) mWake.notify_one();
 }
@@ -151,7 +149,6 @@ void AnalyticsFileWriter::CheckFolder(std::function<void(bool)> done) {
     {
         std::lock_guard<std::mutex> lock(mLock);
         mChecks.push_back(std::move(done));
-        mWriterIdle = false;
     }
     mWake.notify_one();
 }
@@ -162,7 +159,6 @@ void AnalyticsFileWriter::Flush() {
     const auto finished = [&] { return mDoneSeq >= target && mChecks.empty() && !mChecksRunning; };
     if (finished()) return;
     mFlushTarget = std::max(mFlushTarget, target);
-    mWriterIdle = false;
     mWake.notify_one();
     mWritten.wait(lock, finished);
 }
@@ -182,11 +178,11 @@ void AnalyticsFileWriter::Run() {
     std::unique_lock<std::mutex> lock(mLock);
     const auto urgent = [&] { return mStop || !mChecks.empty() || mFlushTarget > mDoneSeq; };
     for (;;) {
-        if (mCount == 0 && !urgent()) {
-            mWriterIdle = true;
-            mWake.wait(lock, [&] { return mCount > 0 || urgent(); });
-            mWriterIdle = false;
+        // One round every BATCH_DELAY picks up whatever came meanwhile; a full half ring, a
+        // flush, a folder check or the stop wake it early.
+        if (!urgent() && mCount < mRing.size() / 2) {
             mWake.wait_for(lock, BATCH_DELAY, [&] { return urgent() || mCount >= mRing.size() / 2; });
+            if (mCount == 0 && !urgent()) continue;
         }
         if (!mChecks.empty()) {
             std::vector<std::function<void(bool)>> checks = std::move(mChecks);

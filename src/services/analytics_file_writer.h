@@ -119,7 +119,6 @@ private:
     std::uint64_t mFlushTarget = 0;  // Flush waits until mDoneSeq reaches this
     std::vector<std::function<void(bool)>> mChecks;
     bool mChecksRunning = false;
-    bool mWriterIdle = false;
     bool mStop = false;
 
     // Writer thread only.
