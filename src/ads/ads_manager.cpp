@@ -43,11 +43,6 @@ AdsManager::AdsManager(const AdsManager& other)
 
 AdsManager::~AdsManager() = default;
 
-AdsManager* AdsManager::Find() {
-    GameManager* gm = GameManager::instance();
-    return gm && gm->object() ? gm->object()->GetComponent<AdsManager>() : nullptr;
-}
-
 platform::IAdNetwork* AdsManager::network() { return AppServices::current().adNetwork; }
 
 platform::FileTime AdsManager::Now() {

@@ -39,9 +39,6 @@ public:
     // Left for whoever decides what a reward grants; never raised here.
     static inline engine::Event<> OnRewardVideoRewarded;
 
-    // The manager on the game manager's object; null when there is none.
-    static AdsManager* Find();
-
     AdsManager() = default;
     // A copy takes the settings, never the views: those belong to one manager.
     AdsManager(const AdsManager& other);
