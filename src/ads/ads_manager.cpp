@@ -43,6 +43,12 @@ AdsManager::AdsManager(const AdsManager& other)
 
 AdsManager::~AdsManager() = default;
 
+float AdsManager::BannerCanvasHeight() {
+    const AdsManager* ads = GameManager::ads.get();
+    const float scale = ScreenUtil::canvasScaler();
+    return ads && scale > 0 ? ads->bannerHeight() / scale : 0.0f;
+}
+
 platform::IAdNetwork* AdsManager::network() { return AppServices::current().adNetwork; }
 
 platform::FileTime AdsManager::Now() {

@@ -52,6 +52,9 @@ public:
     float lastBannerHeight() const { return mLastBannerHeight; }
     // Pixels the banner takes at the bottom of the screen; 0 when it is not visible.
     float bannerHeight() const;
+    // The room the bottom banner of the run's manager takes, in canvas units: what the
+    // layouts keep clear. 0 without a manager or a visible banner.
+    static float BannerCanvasHeight();
     // The height a network's smart banner has on this screen, in units.
     static int bannerTypeHeight();
 
