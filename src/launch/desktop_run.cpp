@@ -14,6 +14,7 @@
 #include "launch/run_wiring.h"
 #include "launch/settings_overrides.h"
 #include "services/data_dir.h"
+#include "services/local_ad_network.h"
 
 namespace launch {
 
@@ -29,6 +30,10 @@ int RunDesktopCommand(const Options& o, const std::string& assetsRoot) {
     // The services outlive the engine: objects torn down with it may still read settings.
     ScopedAppServices installed(run.services());
     engine::Random::InitState(std::random_device{}());
+    // Made before the engine: the views call it from their destructors. Its notifications come
+    // on its own thread, as a vendor network's do.
+    CurrentUrlOpener adOpener;
+    services::LocalAdNetwork ads(o.ads, &adOpener, services::LocalAdNetwork::Delivery::Thread);
 
     engine::Engine e;
     e.SetAssetsRoot(assetsRoot);
@@ -40,6 +45,7 @@ int RunDesktopCommand(const Options& o, const std::string& assetsRoot) {
     RunWiring wiring(std::move(wiringOptions));
     AppServices withWiring = run.services();
     wiring.Fill(withWiring);
+    withWiring.adNetwork = &ads;
     ScopedAppServices installedWiring(withWiring);
     // A window can be resized, which a phone's screen cannot: the layouts follow that too.
     GameManager::WatchScreenResolution(true);
@@ -52,6 +58,7 @@ int RunDesktopCommand(const Options& o, const std::string& assetsRoot) {
     options.windowH = o.windowH;
     options.renderer = o.renderer;
     options.assetsRoot = assetsRoot;
+    options.adOverlay = &ads;
     // The app opens on its menu; a board named on the command line starts at once.
     options.firstScene = o.boardType || !e.HasScene(0) ? content::GameSceneIndex(boardType) : 0;
     if (const char* timing = std::getenv("BLOCKFALL_TIMING"); timing && *timing) {
