@@ -61,7 +61,9 @@ int RunDesktopCommand(const Options& o, const std::string& assetsRoot) {
     options.adOverlay = &ads;
     // The app opens on its menu; a board named on the command line starts at once.
     options.firstScene = o.boardType || !e.HasScene(0) ? content::GameSceneIndex(boardType) : 0;
-    if (const char* timing = std::getenv("BLOCKFALL_TIMING"); timing && *timing) {
+    const char* timing = std::getenv("BLOCKFALL_TIMING");
+    const bool timed = timing && *timing;
+    if (timed) {
         // For the start-up benchmark: the wall clock when the first picture went up.
         options.onFirstPresent = [] {
             const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -78,7 +80,13 @@ int RunDesktopCommand(const Options& o, const std::string& assetsRoot) {
         withBackend.audio = loop.audio();
         ScopedAppServices installedWithBackend(withBackend);
         while (loop.Tick()) loop.WaitForNextTick();
-        rc = loop.Close();
+        backends::sdl::DesktopReport report;
+        rc = loop.Close(&report);
+        // For the redraw benchmark: how many frames changed the picture, and when the last did.
+        if (timed)
+            std::fprintf(stderr, "blockfall: %llu frames, %llu presented, the last at frame %llu\n",
+                         static_cast<unsigned long long>(report.frames), static_cast<unsigned long long>(report.presented),
+                         static_cast<unsigned long long>(report.lastPresentedFrame));
     }
     // Closing the window keeps what the quit dialog of a phone would keep.
     if (GameManager* m = GameManager::instance()) m->SavePrefs();

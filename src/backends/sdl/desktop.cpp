@@ -303,6 +303,7 @@ void DesktopLoop::Draw(bool screenshot) {
     }
     if (!s.dirty.empty()) {
         s.output.Present(s.dirty);
+        s.result.lastPresentedFrame = s.result.frames;
         if (++s.result.presented == 1 && mOptions.onFirstPresent) mOptions.onFirstPresent();
         s.text.EndFrame();
         s.drawer.EndFrame();

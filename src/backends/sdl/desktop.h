@@ -46,6 +46,7 @@ struct DesktopReport {
     std::string renderer;             // SDL's name for the renderer used
     std::uint64_t frames = 0;         // engine frames run
     std::uint64_t presented = 0;      // frames that changed the picture and were shown
+    std::uint64_t lastPresentedFrame = 0;  // the engine frame of the last of them
     long long pixelsDrawn = 0;        // area of everything redrawn, summed
 };
 
