@@ -43,9 +43,10 @@ AdsManager::AdsManager(const AdsManager& other)
 
 AdsManager::~AdsManager() = default;
 
-AdsManager* AdsManager::Find() {
-    GameManager* gm = GameManager::instance();
-    return gm && gm->object() ? gm->object()->GetComponent<AdsManager>() : nullptr;
+float AdsManager::BannerCanvasHeight() {
+    const AdsManager* ads = GameManager::ads.get();
+    const float scale = ScreenUtil::canvasScaler();
+    return ads && scale > 0 ? ads->bannerHeight() / scale : 0.0f;
 }
 
 platform::IAdNetwork* AdsManager::network() { return AppServices::current().adNetwork; }

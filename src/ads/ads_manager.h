@@ -39,9 +39,6 @@ public:
     // Left for whoever decides what a reward grants; never raised here.
     static inline engine::Event<> OnRewardVideoRewarded;
 
-    // The manager on the game manager's object; null when there is none.
-    static AdsManager* Find();
-
     AdsManager() = default;
     // A copy takes the settings, never the views: those belong to one manager.
     AdsManager(const AdsManager& other);
@@ -55,6 +52,9 @@ public:
     float lastBannerHeight() const { return mLastBannerHeight; }
     // Pixels the banner takes at the bottom of the screen; 0 when it is not visible.
     float bannerHeight() const;
+    // The room the bottom banner of the run's manager takes, in canvas units: what the
+    // layouts keep clear. 0 without a manager or a visible banner.
+    static float BannerCanvasHeight();
     // The height a network's smart banner has on this screen, in units.
     static int bannerTypeHeight();
 

@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "ads/ads_manager.h"
 #include "app/app_services.h"
 #include "app/main_thread_executor.h"
 #include "app/prefs.h"
 #include "dialogs/dialog_manager.h"
 #include "dialogs/toast_manager.h"
-#include "platform/clock.h"
 #include "platform/http.h"
 #include "util/saturating.h"
 
@@ -21,6 +21,7 @@ void GameManager::OnCreated() {
     engine::Time::SetTargetFrameRate(60);
     dialogManager = object()->GetComponent<DialogManager>();
     toast = object()->GetComponent<ToastManager>();
+    ads = object()->GetComponent<AdsManager>();
     mainThreadExecutor = object()->GetComponent<MainThreadExecutor>();
     if (!audioSource) audioSource = object()->GetComponent<engine::AudioSource>();
     LoadPrefs();
@@ -36,7 +37,9 @@ void GameManager::OnStart() {
     mCheckScreenOrientationChange = true;
     mCheckScreenResolutionChange = sWatchScreenResolution;
     StartRoutine(CheckScreenChange());
-    // The privacy questions come with the ads.
+    // The questions belong to the app's start on its menu. A run started straight on a board
+    // (a replay, a developer's --board-type) plays it untouched and is asked at the next start.
+    if (engine::SceneManager::activeSceneIndex() == 0) PrivacyConsent::ShowStartDialog();
     StartRoutine(CheckInternetConnection({}));
 }
 
@@ -44,6 +47,7 @@ void GameManager::OnDestroyed() {
     if (instance() == this) {
         dialogManager = nullptr;
         toast = nullptr;
+        ads = nullptr;
         mainThreadExecutor = nullptr;
     }
     Singleton<GameManager>::OnDestroyed();
@@ -123,18 +127,6 @@ void GameManager::SetHighscore(int value) { Prefs::Save(HighscoreKey(boardType),
 int GameManager::selectedBlocks() const { return Prefs::Load(SELECTED_BLOCKS, settings_keys::kSelectedBlocks.intDefault()); }
 void GameManager::SetSelectedBlocks(int value) { Prefs::Save(SELECTED_BLOCKS, value); }
 
-bool GameManager::isFirstGameStart() const {
-    return Prefs::Load(FIRST_GAME_START, settings_keys::kFirstGameStart.boolDefault());
-}
-
-void GameManager::SetFirstGameStart(bool value) {
-    Prefs::Save(FIRST_GAME_START, value);
-    // The moment of the answer, as a file time. Without a clock the moment is unknown, and
-    // no made-up one is stored.
-    if (const platform::IClock* clock = AppServices::current().clock)
-        Prefs::Save(FIRST_GAME_START_AT, std::to_string(clock->NowFileTime()));
-}
-
 bool GameManager::canShowFeedbackDialog() const {
     return Prefs::Load(CAN_SHOW_FEEDBACK_DIALOG, settings_keys::kCanShowFeedbackDialog.boolDefault()) &&
            singleplayerGamesFinished > 4;
@@ -170,6 +162,12 @@ void GameManager::QuitToMainMenu() {
     engine::SceneManager::LoadScene(0);
     // Made under the dialog manager, so it outlives the change to the menu.
     if (dm && canShowFeedbackDialog()) dm->CreateAndShowDialog(dm->feedbackTemplate.get(), true);
+    if (AdsManager* a = ads.get()) {
+        if (a->isRectangleBannerVisible())
+            a->HideRectangleBanner();
+        else
+            a->showRectangleBannerWhenReady = false;
+    }
 }
 
 void GameManager::PlayBoardTypeUnstored(int type) {

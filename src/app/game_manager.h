@@ -9,8 +9,10 @@
 #include "engine/audio_source.h"
 #include "engine/event.h"
 #include "engine/routine.h"
+#include "privacy/privacy_consent.h"
 #include "util/screen_util.h"
 
+class AdsManager;
 class DialogManager;
 class MainThreadExecutor;
 class ToastManager;
@@ -48,7 +50,7 @@ public:
     static constexpr const char* IOS_STORE_APP_URL = "https://apps.apple.com/app/blockfall/id0000000000";
     static constexpr const char* WINDOWS_PHONE_STORE_DEVELOPER_URL = "https://www.microsoft.com/store/search?publisher=Tervane";
     static constexpr const char* WINDOWS_PHONE_STORE_APP_URL = "";
-    static constexpr const char* PRIVACY_POLICY_URL = "https://www.tervane.com/privacy-policy";
+    static constexpr const char* PRIVACY_POLICY_URL = PrivacyConsent::PRIVACY_POLICY_URL;
     static constexpr const char* CONNECTION_TEST_URL = "https://www.google.com/";
 
     // Shown when the settings file could not be read at start.
@@ -58,6 +60,7 @@ public:
     // Services on the manager's object.
     static inline engine::Ref<DialogManager> dialogManager;
     static inline engine::Ref<ToastManager> toast;
+    static inline engine::Ref<AdsManager> ads;
     static inline engine::Ref<MainThreadExecutor> mainThreadExecutor;
 
     static inline engine::Event<ScreenUtil::Orientation> OnScreenOrientationChanged;
@@ -92,9 +95,16 @@ public:
     void SetHighscore(int value);
     int selectedBlocks() const;
     void SetSelectedBlocks(int value);
-    bool isFirstGameStart() const;
     bool canShowFeedbackDialog() const;
     void SetCanShowFeedbackDialog(bool value);
+
+    // The privacy answers live with the consent logic; these are the manager's face of them.
+    bool isFirstGameStart() const { return PrivacyConsent::isFirstGameStart(); }
+    bool isEuUser() const { return PrivacyConsent::isEuUser(); }
+    bool isPersonalizedAds() const { return PrivacyConsent::isPersonalizedAds(); }
+    bool isPrivacyConsentGiven() const { return PrivacyConsent::isPrivacyConsentGiven(); }
+    void PrivacySetEuUser(bool euUser) { PrivacyConsent::PrivacySetEuUser(euUser); }
+    void PrivacyConsentGiven(bool personalizedAds) { PrivacyConsent::PrivacyConsentGiven(personalizedAds); }
 
     // Result of the last finished connection test; false until one finishes.
     bool isInternetConnection() const { return mIsInternetConnection; }
@@ -125,7 +135,9 @@ public:
 
 private:
     void LoadPrefs();
-    void SetFirstGameStart(bool value);
+    void SetFirstGameStart(bool value) { PrivacyConsent::SetFirstGameStart(value); }
+    void SetEuUser(bool value) { PrivacyConsent::SetEuUser(value); }
+    void SetPersonalizedAds(bool value) { PrivacyConsent::SetPersonalizedAds(value); }
     engine::Routine CheckScreenChange();
     engine::Routine CheckInternetConnection(std::function<void(bool)> callback);
 

@@ -67,7 +67,7 @@ inline constexpr KeyInfo kFirstGameStartAt{"first_game_start_at", Kind::String};
 inline constexpr KeyInfo kCanShowFeedbackDialog{"can_show_feedback_dialog", Kind::Bool, 1};
 inline constexpr KeyInfo kEuUser{"eu_user", Kind::Bool, 0};
 inline constexpr KeyInfo kEuUserConfirmedAt{"eu_user_confirmed_at", Kind::String};
-inline constexpr KeyInfo kPersonalizedAds{"personalized_ads", Kind::Bool, 0};
+inline constexpr KeyInfo kPersonalizedAds{"personalized_ads", Kind::Bool, 1};
 inline constexpr KeyInfo kPrivacyConsentGivenAt{"privacy_consent_given_at", Kind::String};
 inline constexpr KeyInfo kPrivacyConsentUpdatedAt{"privacy_consent_updated_at", Kind::String};
 

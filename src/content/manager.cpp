@@ -1,10 +1,12 @@
 #include "content/manager.h"
 
+#include "ads/ads_manager.h"
 #include "analytics/analytics.h"
 #include "app/game_manager.h"
 #include "app/loader.h"
 #include "app/main_thread_executor.h"
 #include "content/app_dialogs.h"
+#include "content/privacy_dialogs.h"
 #include "content/theme.h"
 #include "dialogs/dialog_manager.h"
 #include "dialogs/toast_manager.h"
@@ -19,6 +21,7 @@ engine::Object* BuildManagerTemplate(engine::Engine& e, engine::Object* parent) 
     auto* dialogs = o->AddComponent<DialogManager>();
     auto* toasts = o->AddComponent<ToastManager>();
     o->AddComponent<MainThreadExecutor>();
+    o->AddComponent<AdsManager>();
     o->AddComponent<Analytics>();
     auto* audio = o->AddComponent<engine::AudioSource>();
     auto* gm = o->AddComponent<GameManager>();
@@ -27,6 +30,7 @@ engine::Object* BuildManagerTemplate(engine::Engine& e, engine::Object* parent) 
     gm->blockPositionedClip = engine::Resources::LoadClip(theme::kBlockPositionedClip);
     dialogs->feedbackTemplate = BuildFeedbackTemplate(e, o);
     dialogs->noInternetConnectionTemplate = BuildNoInternetConnectionTemplate(e, o);
+    BuildPrivacyDialogTemplates(e, *dialogs);
     toasts->toastTemplate = BuildToastTemplate(e, o);
     return o;
 }

@@ -46,14 +46,15 @@ Object* MakeFrame(engine::Engine& e, const char* name, Object*& content, Layout 
 
 Object* BuildEuUserDialogTemplate(engine::Engine& e) {
     Object* panel = nullptr;
-    Object* root = MakeFrame(e, "EuUserDialog", panel, At({0.5f, 0.5f}, {0, 0}, {900, 700}));
+    Object* root = MakeFrame(e, "EuUserDialog", panel, At({0.5f, 0.5f}, {0, 0}, {900, 620}));
     auto* dialog = root->AddComponent<EuUserDialog>();
     dialog->ignoreBackPressed = true;  // an answer is needed; unanswered, it comes back next start
-    MakeLabel(panel, "Title", At({0.5f, 1}, {0, -100}, {840, 100}), kEuTitle, 66, theme::kText);
-    MakeLabel(panel, "Question", At({0.5f, 1}, {0, -220}, {840, 80}), kEuQuestion, 48, theme::kText);
-    MakeLabel(panel, "Hint", At({0.5f, 1}, {0, -300}, {840, 70}), kEuHint, 40, theme::kTextDim);
-    engine::Button* yes = MakeButton(panel, kEuYesButton, At({0.5f, 0}, {-200, 130}, {340, 140}), kYes, theme::kButton);
-    engine::Button* no = MakeButton(panel, kEuNoButton, At({0.5f, 0}, {200, 130}, {340, 140}), kNo, theme::kButton);
+    // Sized so the longest line keeps inside the panel at the narrowest canvas.
+    MakeLabel(panel, "Title", At({0.5f, 1}, {0, -90}, {840, 100}), kEuTitle, 58, theme::kText);
+    MakeLabel(panel, "Question", At({0.5f, 1}, {0, -200}, {840, 80}), kEuQuestion, 42, theme::kText);
+    MakeLabel(panel, "Hint", At({0.5f, 1}, {0, -270}, {840, 70}), kEuHint, 36, theme::kTextDim);
+    engine::Button* yes = MakeButton(panel, kEuYesButton, At({0.5f, 0}, {-200, 120}, {340, 140}), kYes, theme::kButton);
+    engine::Button* no = MakeButton(panel, kEuNoButton, At({0.5f, 0}, {200, 120}, {340, 140}), kNo, theme::kButton);
     yes->onClick.Bind(dialog, &EuUserDialog::Yes);
     no->onClick.Bind(dialog, &EuUserDialog::No);
     return root;
@@ -65,17 +66,19 @@ Object* BuildPrivacyPolicyDialogTemplate(engine::Engine& e, bool atStart) {
     Object* root = MakeFrame(e, atStart ? "PrivacyPolicyDialog" : "PrivacyPolicyConsentDialog", panel, kStretch);
     auto* dialog = root->AddComponent<PrivacyPolicyDialog>();
     dialog->ignoreBackPressed = true;  // until the first answer; Show lifts it after
-    MakeLabel(panel, "Title", At({0.5f, 1}, {0, -110}, {880, 110}), atStart ? kConsentTitleAtStart : kConsentTitle, 72,
+    // The texts hang from the top and the choices stand on the bottom; together they need
+    // about 690 units, which a landscape phone with the banner shown still has.
+    MakeLabel(panel, "Title", At({0.5f, 1}, {0, -80}, {880, 100}), atStart ? kConsentTitleAtStart : kConsentTitle, 64,
               theme::kText);
-    MakeLabel(panel, "Line1", At({0.5f, 1}, {0, -250}, {880, 70}), kConsentLine1, 46, theme::kText);
-    MakeLabel(panel, "Line2", At({0.5f, 1}, {0, -330}, {880, 70}), kConsentLine2, 46, theme::kText);
-    MakeLabel(panel, "Line3", At({0.5f, 1}, {0, -410}, {880, 70}), kConsentLine3, 40, theme::kTextDim);
+    MakeLabel(panel, "Line1", At({0.5f, 1}, {0, -175}, {880, 60}), kConsentLine1, 42, theme::kText);
+    MakeLabel(panel, "Line2", At({0.5f, 1}, {0, -240}, {880, 60}), kConsentLine2, 42, theme::kText);
+    MakeLabel(panel, "Line3", At({0.5f, 1}, {0, -305}, {880, 60}), kConsentLine3, 36, theme::kTextDim);
     engine::Button* personal =
-        MakeButton(panel, kPersonalizedButton, At({0.5f, 0}, {0, 420}, {700, 130}), kPersonalized, theme::kButton);
+        MakeButton(panel, kPersonalizedButton, At({0.5f, 0}, {0, 300}, {700, 100}), kPersonalized, theme::kButton);
     engine::Button* nonPersonal =
-        MakeButton(panel, kNonPersonalizedButton, At({0.5f, 0}, {0, 260}, {700, 130}), kNonPersonalized, theme::kButton);
+        MakeButton(panel, kNonPersonalizedButton, At({0.5f, 0}, {0, 185}, {700, 100}), kNonPersonalized, theme::kButton);
     engine::Button* policy =
-        MakeButton(panel, kPrivacyPolicyButton, At({0.5f, 0}, {0, 110}, {520, 100}), kPolicy, theme::kBackButton);
+        MakeButton(panel, kPrivacyPolicyButton, At({0.5f, 0}, {0, 70}, {520, 84}), kPolicy, theme::kBackButton);
     personal->onClick.Bind(dialog, &PrivacyPolicyDialog::PersonalizedAds);
     nonPersonal->onClick.Bind(dialog, &PrivacyPolicyDialog::NonPersonalizedAds);
     policy->onClick.Bind(dialog, &PrivacyPolicyDialog::ShowPrivacyPolicy);

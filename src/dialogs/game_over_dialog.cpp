@@ -1,5 +1,6 @@
 #include "dialogs/game_over_dialog.h"
 
+#include "ads/ads_manager.h"
 #include "app/game_manager.h"
 
 void GameOverDialog::BackToMenu() {
@@ -7,6 +8,7 @@ void GameOverDialog::BackToMenu() {
 }
 
 void GameOverDialog::Restart() {
-    // The interstitial before a restart comes with the ads.
+    // At most one interstitial every 90 seconds on this path; the game restarts either way.
+    if (AdsManager* ads = GameManager::ads.get(); ads && ads->CanShowInterstitial()) ads->ShowInterstitial();
     if (GameManager* gm = GameManager::instance()) gm->ReloadScene();
 }

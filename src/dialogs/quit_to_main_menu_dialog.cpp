@@ -1,17 +1,22 @@
 #include "dialogs/quit_to_main_menu_dialog.h"
 
+#include "ads/ads_manager.h"
 #include "analytics/analytics.h"
 #include "app/game_manager.h"
 
-// The banner shown over the pause comes with the ads.
 void QuitToMainMenuDialog::Show() {
     engine::Time::SetTimeScale(0);
     DialogWindow::Show();
+    if (AdsManager* ads = GameManager::ads.get()) ads->ShowBanner();
 }
 
 void QuitToMainMenuDialog::Hide() {
-    engine::Time::SetTimeScale(1);
+    // An interstitial still open (a restart from the game-over dialog above this one) keeps
+    // the game still: the new game must not run under it.
+    AdsManager* ads = GameManager::ads.get();
+    engine::Time::SetTimeScale(ads ? ads->unpausedTimeScale() : 1.0f);
     DialogWindow::Hide();
+    if (ads) ads->HideBanner();
 }
 
 void QuitToMainMenuDialog::QuitToMainMenu() {

@@ -1,5 +1,7 @@
 #include "dialogs/toast_message.h"
 
+#include "ads/ads_manager.h"
+
 void ToastMessage::SetAlpha(float a) {
     if (engine::CanvasGroup* g = canvasGroup.get()) g->alpha = a;
 }
@@ -10,9 +12,22 @@ void ToastMessage::Show(Done action) {
     StartRoutine(ShowAnimation(std::move(action)));
 }
 
+void ToastMessage::OnEnabled() {
+    AdsManager::OnBannerAdVisibilityChanged.Subscribe(this, &ToastMessage::HandleAdBannerVisibilityChanged);
+}
+
+void ToastMessage::OnDisabled() {
+    AdsManager::OnBannerAdVisibilityChanged.Unsubscribe(this, &ToastMessage::HandleAdBannerVisibilityChanged);
+}
+
+void ToastMessage::HandleAdBannerVisibilityChanged() {
+    if (isActiveAndEnabled()) InitPosition();
+}
+
 void ToastMessage::InitPosition() {
-    // The ads come later: with no bottom banner the toast sits 200 units above the bottom.
-    if (engine::RectTransform* rt = panel.get()) rt->anchoredPosition = {0, 200};
+    // 200 units above the bottom, or 80 above the bottom banner while it stands there.
+    const float banner = AdsManager::BannerCanvasHeight();
+    if (engine::RectTransform* rt = panel.get()) rt->anchoredPosition = {0, banner > 0 ? banner + 80 : 200};
 }
 
 engine::Routine ToastMessage::ShowAnimation(Done action) {

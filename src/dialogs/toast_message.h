@@ -25,8 +25,12 @@ public:
 
     ENGINE_REFS(message, canvasGroup, panel)
 
+    void OnEnabled() override;
+    void OnDisabled() override;
+
 private:
     void InitPosition();
+    void HandleAdBannerVisibilityChanged();
     engine::Routine ShowAnimation(Done action);
     void SetAlpha(float a);
 };

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "ads/ads_manager.h"
 #include "analytics/analytics.h"
 #include "app/game_manager.h"
 #include "app/prefs.h"
@@ -121,7 +122,7 @@ void GameController::OnStart() {
     mContinuousMovement = gm && gm->continuousMovement;
     if (gm) SaturatingIncrement(gm->singleplayerGamesPlayed);
     Analytics::LevelStart();
-    // The bottom banner is hidden here once the ads come.
+    if (AdsManager* ads = GameManager::ads.get()) ads->HideBanner();
 }
 
 void GameController::InitCamera() {

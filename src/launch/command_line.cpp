@@ -20,6 +20,7 @@ constexpr const char* kUsage =
     "  --renderer R           auto, software or accelerated\n"
     "  --data-dir DIR         where settings and analytics are kept (default: $XDG_CONFIG_HOME/blockfall)\n"
     "  --analytics on|off     keep the local analytics event files (default on)\n"
+    "  --ads TEXT             the local ad network: off, or fill=F,latency=S[,seed=N] (default fill=1,latency=0.5)\n"
     "Headless runs (no window, no sound):\n"
     "  --headless             run without a display (with --seed and --frames; starts in the menu)\n"
     "  --scene N              start in scene N (0 the menu, 1-8 the boards; default: --board-type T + 1)\n"
@@ -98,6 +99,10 @@ int ParseArgs(int argc, char** argv, Options& o) {
         } else if (a == "--analytics") {
             if (!value(v) || (v != "on" && v != "off")) return fail("--analytics needs on or off, not '" + v + "'");
             o.analyticsOff = v == "off";
+        } else if (a == "--ads") {
+            if (!value(v)) return fail("--ads needs off or fill=F,latency=S");
+            std::string why;
+            if (!services::ParseAdsOption(v, o.ads, why)) return fail(why);
         } else if (a == "--seed") {
             if (!value(v) || !ParseWhole(v, o.seed)) return fail("--seed needs a whole number, not '" + v + "'");
             o.seedGiven = true;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "services/local_ad_network.h"
+
 namespace launch {
 
 struct Options {
@@ -22,6 +24,7 @@ struct Options {
     bool fullscreen = false;
     std::vector<std::string> sets;
     std::optional<std::string> dataDir;
+    services::LocalAdConfig ads;
 };
 
 // Reads the arguments into o. Returns an exit code when the program should stop here

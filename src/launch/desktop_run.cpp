@@ -14,6 +14,7 @@
 #include "launch/run_wiring.h"
 #include "launch/settings_overrides.h"
 #include "services/data_dir.h"
+#include "services/local_ad_network.h"
 
 namespace launch {
 
@@ -29,6 +30,10 @@ int RunDesktopCommand(const Options& o, const std::string& assetsRoot) {
     // The services outlive the engine: objects torn down with it may still read settings.
     ScopedAppServices installed(run.services());
     engine::Random::InitState(std::random_device{}());
+    // Made before the engine: the views call it from their destructors. Its notifications come
+    // on its own thread, as a vendor network's do.
+    CurrentUrlOpener adOpener;
+    services::LocalAdNetwork ads(o.ads, &adOpener, services::LocalAdNetwork::Delivery::Thread);
 
     engine::Engine e;
     e.SetAssetsRoot(assetsRoot);
@@ -40,6 +45,7 @@ int RunDesktopCommand(const Options& o, const std::string& assetsRoot) {
     RunWiring wiring(std::move(wiringOptions));
     AppServices withWiring = run.services();
     wiring.Fill(withWiring);
+    withWiring.adNetwork = &ads;
     ScopedAppServices installedWiring(withWiring);
     // A window can be resized, which a phone's screen cannot: the layouts follow that too.
     GameManager::WatchScreenResolution(true);
@@ -52,10 +58,12 @@ int RunDesktopCommand(const Options& o, const std::string& assetsRoot) {
     options.windowH = o.windowH;
     options.renderer = o.renderer;
     options.assetsRoot = assetsRoot;
+    options.adOverlay = &ads;
     // The app opens on its menu; a board named on the command line starts at once.
     options.firstScene = o.boardType || !e.HasScene(0) ? content::GameSceneIndex(boardType) : 0;
     const char* timing = std::getenv("BLOCKFALL_TIMING");
-    if (timing && *timing) {
+    const bool timed = timing && *timing;
+    if (timed) {
         // For the start-up benchmark: the wall clock when the first picture went up.
         options.onFirstPresent = [] {
             const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -74,10 +82,11 @@ int RunDesktopCommand(const Options& o, const std::string& assetsRoot) {
         while (loop.Tick()) loop.WaitForNextTick();
         backends::sdl::DesktopReport report;
         rc = loop.Close(&report);
-        // For the idle benchmark: how many of the frames run changed the picture.
-        if (timing && *timing)
-            std::fprintf(stderr, "blockfall: %llu frames, %llu presented\n", static_cast<unsigned long long>(report.frames),
-                         static_cast<unsigned long long>(report.presented));
+        // For the redraw benchmark: how many frames changed the picture, and when the last did.
+        if (timed)
+            std::fprintf(stderr, "blockfall: %llu frames, %llu presented, the last at frame %llu\n",
+                         static_cast<unsigned long long>(report.frames), static_cast<unsigned long long>(report.presented),
+                         static_cast<unsigned long long>(report.lastPresentedFrame));
     }
     // Closing the window keeps what the quit dialog of a phone would keep.
     if (GameManager* m = GameManager::instance()) m->SavePrefs();

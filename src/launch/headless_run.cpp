@@ -22,6 +22,23 @@ namespace {
 
 constexpr int kPressTouchId = 90;
 
+// The local clock of a headless run: it starts at the real time and then runs with the frames,
+// so that rules on elapsed wall-clock time (an interstitial at most every 90 seconds) replay
+// the same however fast the machine runs the frames.
+class FrameClock final : public platform::IClock {
+public:
+    FrameClock(const platform::IClock& real, const engine::Engine& e) : mStart(real.NowFileTime()), mEngine(e) {}
+    platform::FileTime NowFileTime() const override {
+        constexpr platform::FileTime kTicksPerSecond = 10'000'000;
+        const auto frames = static_cast<platform::FileTime>(mEngine.time().frameCount);
+        return mStart + frames * kTicksPerSecond / backends::headless::kFramesPerSecond;
+    }
+
+private:
+    platform::FileTime mStart;
+    const engine::Engine& mEngine;
+};
+
 // The object at a path of names ("MainScreen/PlayButton"): the first segment anywhere in the
 // scene, each later one a child of the one before. Live objects only; the active one first.
 engine::Object* FindPath(const std::vector<engine::Object*>& objects, const std::vector<std::string>& path, std::size_t at) {
@@ -81,11 +98,21 @@ int RunHeadless(const HeadlessOptions& options, const AppServices& services, std
     ScopedAppServices installed(services);
     engine::Random::InitState(options.seed);
     {
+        // Made before the engine: the views call it from their destructors. Delivery counted in
+        // frames keeps a replay the same from run to run.
+        CurrentUrlOpener adOpener;
+        services::LocalAdNetwork ads(options.ads, &adOpener, services::LocalAdNetwork::Delivery::Frames);
         engine::Engine e;
         backends::headless::HeadlessBackend backend(e);
         TraceWriter writer(trace ? trace : stdout, e, options.seed);
         ScopedGameTrace recording(trace ? &writer : nullptr);
         ScopedAppTrace recordingApp(trace ? &writer : nullptr);
+        ScopedPrivacyTrace recordingPrivacy(trace ? &writer : nullptr);
+        if (trace)
+            ads.SetTraceSink([&writer](services::AdPlacement p, services::AdOp op, std::optional<bool> npa) {
+                writer.OnAd(services::PlacementName(p), services::OpName(op), npa);
+            });
+        backend.SetAdOverlay(&ads);
         bool quit = false;
         RunWiringOptions wiringOptions;
         wiringOptions.headless = true;
@@ -102,6 +129,9 @@ int RunHeadless(const HeadlessOptions& options, const AppServices& services, std
         if (services.androidBridge) withBackend.androidBridge = services.androidBridge;
         withBackend.text = &backend;
         withBackend.audio = &backend;
+        withBackend.adNetwork = &ads;
+        std::optional<FrameClock> frameClock;
+        if (services.clock) withBackend.clock = &frameClock.emplace(*services.clock, e);
         ScopedAppServices installedWithBackend(withBackend);
         backend.SetScreen(options.screenWidth, options.screenHeight, options.dpi);
         e.SetScreen(backend.Metrics());
@@ -134,6 +164,8 @@ int RunHeadless(const HeadlessOptions& options, const AppServices& services, std
                     backend.Push(ev.event);
                     continue;
                 }
+                // The ad overlay's buttons first (Ads/Close), then the app's.
+                if (ads.Press(ev.press)) continue;
                 engine::Vec2 centre;
                 if (!ButtonCentre(e, ev.press, centre)) {
                     error = "script line " + std::to_string(ev.line) + ": press " + ev.press + ": no active button there on frame " +
@@ -152,6 +184,8 @@ int RunHeadless(const HeadlessOptions& options, const AppServices& services, std
             e.NotifyAppQuit();
             wiring.Flush();
         }
+        // The engine's teardown after the last frame is no event of the run.
+        ads.SetTraceSink({});
         MainThreadExecutor::ClearAll();  // the queue is the process's; the next run starts clean
     }
     if (trace) std::fclose(trace);
@@ -172,6 +206,7 @@ int RunHeadlessCommand(const Options& o, const std::string& assetsRoot) {
     h.screenHeight = o.screenH;
     h.dpi = o.dpi;
     h.assetsRoot = assetsRoot;
+    h.ads = o.ads;
     std::string error;
     if (!o.scriptPath.empty() && !ReadScriptFile(o.scriptPath, h.script, error)) {
         std::fprintf(stderr, "blockfall: %s\n", error.c_str());

@@ -11,6 +11,7 @@
 #include "engine/engine.h"
 #include "launch/command_line.h"
 #include "launch/script_reader.h"
+#include "services/local_ad_network.h"
 
 namespace launch {
 
@@ -29,6 +30,8 @@ struct HeadlessOptions {
     int screenHeight = 1920;
     float dpi = 480;
     std::string assetsRoot;
+    // The local ad network's fill and latency; its latency is counted in frames of the run.
+    services::LocalAdConfig ads;
     // Scenes to register besides the game's (tests give a stand-in menu).
     std::function<void(engine::Engine&)> registerScenes;
 };

@@ -130,6 +130,11 @@ private:
 
 }  // namespace
 
+bool CurrentUrlOpener::Open(const std::string& url) {
+    platform::IUrlOpener* opener = AppServices::current().urlOpener;
+    return opener && opener != this && opener->Open(url);
+}
+
 std::shared_ptr<platform::IHttpRequest> OfflineHttpClient::Get(const std::string&) {
     return std::make_shared<OfflineRequest>();
 }

@@ -26,6 +26,13 @@ public:
     std::shared_ptr<platform::IHttpRequest> Get(const std::string& url) override;
 };
 
+// Opens with whichever URL opener the installed services hold when it is asked: the ad
+// network is made before the run's opener exists and outlives it.
+class CurrentUrlOpener final : public platform::IUrlOpener {
+public:
+    bool Open(const std::string& url) override;
+};
+
 struct RunWiringOptions {
     bool headless = false;
     services::AnalyticsMode analytics = services::AnalyticsMode::On;

@@ -87,6 +87,18 @@ void TraceWriter::OnHttp(std::string_view url, bool connected) {
                  connected ? "true" : "false");
 }
 
+void TraceWriter::OnAd(std::string_view placement, std::string_view op, std::optional<bool> npa) {
+    std::fprintf(mOut, "{\"e\":\"ad\",\"frame\":%llu,\"placement\":%s,\"op\":%s", Frame(), Quoted(placement).c_str(),
+                 Quoted(op).c_str());
+    if (npa) std::fprintf(mOut, ",\"npa\":%d", *npa ? 1 : 0);
+    std::fputs("}\n", mOut);
+}
+
+void TraceWriter::OnPrivacyStored(std::string_view key, std::string_view value) {
+    std::fprintf(mOut, "{\"e\":\"privacy\",\"frame\":%llu,\"key\":%s,\"value\":%s}\n", Frame(), Quoted(key).c_str(),
+                 Quoted(value).c_str());
+}
+
 void TraceWriter::OnQuit() { std::fprintf(mOut, "{\"e\":\"quit\",\"frame\":%llu}\n", Frame()); }
 
 }  // namespace launch

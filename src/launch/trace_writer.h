@@ -6,16 +6,18 @@
 #include <string>
 #include <vector>
 
+#include <optional>
 #include <string_view>
 #include <utility>
 
 #include "app/app_trace.h"
 #include "engine/engine.h"
 #include "gameplay/game_trace.h"
+#include "privacy/privacy_consent.h"
 
 namespace launch {
 
-class TraceWriter final : public GameTraceSink, public AppTraceSink {
+class TraceWriter final : public GameTraceSink, public AppTraceSink, public PrivacyTraceSink {
 public:
     TraceWriter(std::FILE* out, const engine::Engine& e, std::uint64_t seed) : mOut(out), mEngine(e), mSeed(seed) {}
     void OnGameStart(int rows, int cols, float speed) override;
@@ -34,6 +36,10 @@ public:
     void OnUrl(std::string_view url);
     void OnHttp(std::string_view url, bool connected);
     void OnQuit();
+    // What the ad network was asked or told; npa only for loads.
+    void OnAd(std::string_view placement, std::string_view op, std::optional<bool> npa);
+    // A privacy answer as stored.
+    void OnPrivacyStored(std::string_view key, std::string_view value) override;
 
 private:
     unsigned long long Frame() const { return static_cast<unsigned long long>(mEngine.time().frameCount); }

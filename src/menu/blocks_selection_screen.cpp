@@ -1,5 +1,6 @@
 #include "menu/blocks_selection_screen.h"
 
+#include "ads/ads_manager.h"
 #include "app/game_manager.h"
 #include "engine/button.h"
 #include "engine/image.h"
@@ -8,10 +9,12 @@
 
 void BlocksSelectionScreen::OnEnabled() {
     GameManager::OnScreenOrientationChanged.Subscribe(this, &BlocksSelectionScreen::HandleScreenOrientationChange);
+    AdsManager::OnBannerAdVisibilityChanged.Subscribe(this, &BlocksSelectionScreen::HandleBannerAdVisibilityChange);
 }
 
 void BlocksSelectionScreen::OnDisabled() {
     GameManager::OnScreenOrientationChanged.Unsubscribe(this, &BlocksSelectionScreen::HandleScreenOrientationChange);
+    AdsManager::OnBannerAdVisibilityChanged.Unsubscribe(this, &BlocksSelectionScreen::HandleBannerAdVisibilityChange);
 }
 
 void BlocksSelectionScreen::OnStart() {
@@ -56,12 +59,16 @@ void BlocksSelectionScreen::InitPositionAndSize() {
     if (engine::RectTransform* title = titleRT.get()) title->anchoredPosition = {0, -85};
     if (engine::RectTransform* list = scrollViewRT.get()) {
         list->SetOffsetMax({0, -170});
-        // No bottom banner is shown yet: the list reaches down to its anchors.
-        list->SetOffsetMin({0, 0});
+        // The list ends just above the bottom banner.
+        list->SetOffsetMin({0, AdsManager::BannerCanvasHeight()});
     }
 }
 
 void BlocksSelectionScreen::HandleScreenOrientationChange(ScreenUtil::Orientation /*newOrientation*/) {
+    if (isActiveAndEnabled()) InitPositionAndSize();
+}
+
+void BlocksSelectionScreen::HandleBannerAdVisibilityChange() {
     if (isActiveAndEnabled()) InitPositionAndSize();
 }
 

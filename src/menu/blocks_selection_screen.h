@@ -24,6 +24,7 @@ public:
     void SelectBlocks(int val);
 
     void HandleScreenOrientationChange(ScreenUtil::Orientation newOrientation);
+    void HandleBannerAdVisibilityChange();
 
     void OnEnabled() override;
     void OnDisabled() override;

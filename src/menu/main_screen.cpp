@@ -1,5 +1,6 @@
 #include "menu/main_screen.h"
 
+#include "ads/ads_manager.h"
 #include "app/game_manager.h"
 #include "menu/blocks_selection_screen.h"
 #include "menu/menu.h"
@@ -9,7 +10,13 @@
 void MainScreen::Show() {
     if (GameManager* gm = GameManager::instance()) gm->gameState = GameManager::GameState::Menu;
     MenuScreen::Show();
-    // The bottom banner and the interstitial preload join here with the ads manager.
+    AdsManager* ads = GameManager::ads.get();
+    if (!ads) return;
+    // No banner while the first start's privacy questions are unanswered.
+    if (!ads->isBannerVisible() && (!PrivacyConsent::isFirstGameStart() || PrivacyConsent::isPrivacyConsentGiven()))
+        ads->ShowBanner();
+    // Ready for the next entry into the menu.
+    if (!ads->isInterstitialLoaded() && !ads->isInterstitialLoading()) ads->LoadInterstitial();
 }
 
 void MainScreen::PlayGame() {

@@ -1,5 +1,6 @@
 #include "menu/menu.h"
 
+#include "ads/ads_manager.h"
 #include "app/game_manager.h"
 #include "dialogs/dialog_manager.h"
 #include "dialogs/quit_game_dialog.h"
@@ -12,7 +13,11 @@ void Menu::ShowMainScreen() {
     ShowScreen(main);
 }
 
-void Menu::OnStart() { ShowMainScreen(); }
+void Menu::OnStart() {
+    ShowMainScreen();
+    // No frequency rule here: entering the menu is the interstitial's moment.
+    if (AdsManager* ads = GameManager::ads.get()) ads->ShowInterstitial();
+}
 
 void Menu::OnUpdate() {
     // The Android back button arrives as Escape.

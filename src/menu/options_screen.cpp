@@ -1,5 +1,6 @@
 #include "menu/options_screen.h"
 
+#include "ads/ads_manager.h"
 #include "analytics/analytics.h"
 #include "app/game_manager.h"
 #include "app/prefs.h"
@@ -12,10 +13,12 @@
 
 void OptionsScreen::OnEnabled() {
     GameManager::OnScreenOrientationChanged.Subscribe(this, &OptionsScreen::HandleScreenOrientationChange);
+    AdsManager::OnBannerAdVisibilityChanged.Subscribe(this, &OptionsScreen::HandleAdBannerVisibilityChanged);
 }
 
 void OptionsScreen::OnDisabled() {
     GameManager::OnScreenOrientationChanged.Unsubscribe(this, &OptionsScreen::HandleScreenOrientationChange);
+    AdsManager::OnBannerAdVisibilityChanged.Unsubscribe(this, &OptionsScreen::HandleAdBannerVisibilityChanged);
 }
 
 void OptionsScreen::Show() {
@@ -47,21 +50,44 @@ void OptionsScreen::Init() {
     SetButton(showArrowsUIBtn.get(), gm->showArrowsUI);
     SetButton(speedBtn.get(), SpeedText(gm->speed));
     SetBoardTypeButton();
-    // Only EU users get the privacy row; who is one is known once the privacy questions exist.
+    // Only EU users get the privacy row.
     if (engine::Button* privacy = privacyBtn.get())
-        if (engine::Object* row = privacy->object()->parent()) row->SetActive(false);
+        if (engine::Object* row = privacy->object()->parent()) row->SetActive(PrivacyConsent::isEuUser());
+    FitListToRows();
+}
+
+void OptionsScreen::FitListToRows() {
+    engine::Button* privacy = privacyBtn.get();
+    engine::Button* above = showArrowsUIBtn.get();
+    if (!privacy || !above) return;
+    engine::Object* last = privacy->object()->parent();
+    engine::Object* before = above->object()->parent();
+    engine::Object* list = last ? last->parent() : nullptr;
+    auto* lastRT = last ? last->GetComponent<engine::RectTransform>() : nullptr;
+    auto* beforeRT = before ? before->GetComponent<engine::RectTransform>() : nullptr;
+    auto* listRT = list ? list->GetComponent<engine::RectTransform>() : nullptr;
+    if (!lastRT || !beforeRT || !listRT) return;
+    // Rows hang from the top one pitch apart; the content ends a pitch below the last one shown,
+    // so the privacy row can be scrolled to when it is there and leaves no gap when it is not.
+    const float lastTop = -lastRT->anchoredPosition.y, beforeTop = -beforeRT->anchoredPosition.y;
+    const float pitch = lastTop - beforeTop;
+    listRT->sizeDelta.y = (last->activeSelf() ? lastTop : beforeTop) + pitch;
 }
 
 void OptionsScreen::InitPositionAndSize() {
     if (engine::RectTransform* title = titleRT.get()) title->anchoredPosition = {0, -85};
     if (engine::RectTransform* list = scrollViewRT.get()) {
         list->SetOffsetMax({0, -170});
-        // No bottom banner is shown yet: the list reaches down to its anchors.
-        list->SetOffsetMin({0, 0});
+        // The list ends just above the bottom banner.
+        list->SetOffsetMin({0, AdsManager::BannerCanvasHeight()});
     }
 }
 
 void OptionsScreen::HandleScreenOrientationChange(ScreenUtil::Orientation /*orientation*/) {
+    if (isActiveAndEnabled()) InitPositionAndSize();
+}
+
+void OptionsScreen::HandleAdBannerVisibilityChanged() {
     if (isActiveAndEnabled()) InitPositionAndSize();
 }
 
@@ -140,7 +166,6 @@ void OptionsScreen::OnShowArrowsUIClick() {
 void OptionsScreen::ShowPrivacyPolicy() {
     DialogManager* dm = GameManager::dialogManager.get();
     if (!dm) return;
-    // The consent dialog's template comes with the privacy questions; until then the row stays hidden.
     if (const engine::Object* tmpl = dm->privacyPolicyConsentDialogTemplate.get()) dm->CreateAndShowDialog(tmpl);
     Analytics::CustomEvent(Analytics::EVENT_OPTIONS, Analytics::OPTIONS_PRIVACY, Analytics::OPTIONS_PRIVACY_SHOW);
 }

@@ -59,6 +59,7 @@ public:
     static std::string BoardTypeText(int boardType);
 
     void HandleScreenOrientationChange(ScreenUtil::Orientation orientation);
+    void HandleAdBannerVisibilityChanged();
 
     void OnEnabled() override;
     void OnDisabled() override;
@@ -68,6 +69,7 @@ public:
 private:
     void Init();
     void InitPositionAndSize();
+    void FitListToRows();
     static void SetButton(engine::Button* btn, bool on);
     static void SetButton(engine::Button* btn, const std::string& text);
     void SetBoardTypeButton();

@@ -1,6 +1,7 @@
 #include "privacy/eu_user_dialog.h"
 
 #include "ads/ads_manager.h"
+#include "app/game_manager.h"
 #include "privacy/privacy_consent.h"
 
 void EuUserDialog::Hide() {
@@ -15,6 +16,6 @@ void EuUserDialog::Yes() {
 
 void EuUserDialog::No() {
     PrivacyConsent::PrivacySetEuUser(false);
-    if (AdsManager* ads = AdsManager::Find()) ads->ShowBanner();
+    if (AdsManager* ads = GameManager::ads.get()) ads->ShowBanner();
     Hide();
 }

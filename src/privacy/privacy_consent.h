@@ -22,7 +22,7 @@ public:
     static constexpr bool EU_USER_DEFAULT = false;
     static constexpr bool PERSONALIZED_ADS_DEFAULT = true;
 
-    static constexpr const char* PRIVACY_POLICY_URL = "https://blockfall.example/privacy";
+    static constexpr const char* PRIVACY_POLICY_URL = "https://www.tervane.com/privacy-policy";
 
     static bool isFirstGameStart();
     static bool isEuUser();

@@ -24,7 +24,7 @@ void PrivacyDialog::Layout() {
     if (first->children().empty()) return;
     auto* content = first->children().front()->GetComponent<engine::RectTransform>();
     if (!content) return;
-    const AdsManager* ads = AdsManager::Find();
+    const AdsManager* ads = GameManager::ads.get();
     const Offsets o = ComputeLayout(ads ? ads->bannerHeight() : 0.0f, ScreenUtil::canvasScaler(),
                                     ScreenUtil::screenOrientation() == ScreenUtil::Orientation::Landscape,
                                     engine::Screen::safeArea(), ScreenUtil::height());

@@ -1,6 +1,7 @@
 #include "privacy/privacy_policy_dialog.h"
 
 #include "ads/ads_manager.h"
+#include "app/game_manager.h"
 #include "privacy/privacy_consent.h"
 
 void PrivacyPolicyDialog::Show() {
@@ -10,7 +11,7 @@ void PrivacyPolicyDialog::Show() {
 
 void PrivacyPolicyDialog::Hide() {
     if (!object()) return;
-    if (AdsManager* ads = AdsManager::Find()) ads->ShowBanner();
+    if (AdsManager* ads = GameManager::ads.get()) ads->ShowBanner();
     PrivacyDialog::Hide();
 }
 

@@ -74,13 +74,13 @@ public:
     LocalAdNetwork& operator=(const LocalAdNetwork&) = delete;
 
     // Main thread. The screen that sizes and places the views.
-    void SetScreen(const platform::ScreenMetrics& metrics);
+    void SetScreen(const platform::ScreenMetrics& metrics) override;
     // Set before the first request. Called on whichever thread the op happens on; it must not
     // call back into the network.
     void SetTraceSink(AdTraceSink sink);
     // Main thread, once a frame before the engine's frame: counts down the open full-screen
     // ad by frameSeconds and, with frame delivery, delivers every notification due by frame.
-    void Tick(std::uint64_t frame, float frameSeconds);
+    void Tick(std::uint64_t frame, float frameSeconds) override;
     // Thread delivery: returns once every queued notification has been delivered and none is
     // running. Frame delivery: returns at once.
     void WaitIdle();
@@ -102,7 +102,7 @@ public:
     bool capturesInput() const override;
     // True where a touch going down belongs to the overlay: over a shown banner, or anywhere
     // while a full-screen ad is open.
-    bool HitTest(float x, float y) const;
+    bool HitTest(float x, float y) const override;
     bool Tap(float x, float y) override;
     bool KeyDown(platform::Key key) override;
     bool Press(std::string_view path) override;

@@ -25,6 +25,8 @@ public:
 class Dialogs : public ::testing::Test {
 protected:
     void SetUp() override {
+        // A returning player: the first start's privacy question would be a dialog of its own.
+        services.store.SetInt("first_game_start", 0);
         e.SetAssetsRoot(BLOCKFALL_ASSETS_DIR);
         e.RegisterScene(0, "A", [](engine::Engine&) {});
         e.RegisterScene(1, "B", [](engine::Engine&) {});

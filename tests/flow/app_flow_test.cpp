@@ -80,7 +80,7 @@ struct RunResult {
 
 RunResult Blockfall(const fakes::TempDir& dir, std::uint64_t frames) {
     fakes::WriteFileBytes(dir / "script.txt", PlayerScript());
-    const std::string cmd = std::string("'") + BLOCKFALL_EXE + "' --headless --seed 7 --frames " + std::to_string(frames) +
+    const std::string cmd = std::string("'") + BLOCKFALL_EXE + "' --headless --ads off --seed 7 --frames " + std::to_string(frames) +
                             " --data-dir '" + (dir / "data").string() + "' --script '" + (dir / "script.txt").string() +
                             "' --trace '" + (dir / "trace.jsonl").string() + "' 2>'" + (dir / "stderr").string() + "'";
     const int status = std::system(cmd.c_str());
@@ -157,8 +157,14 @@ TEST(AppFlow, FiveGamesTheRatingQuestionAndQuitLeaveTheExpectedFiles) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
     ASSERT_FALSE(run.trace.empty());
-    EXPECT_EQ(run.trace.back()["e"], "quit") << "the quit dialog ended the run";
-    EXPECT_EQ(run.trace.back()["frame"], kQuitAt + 1);
+    // The quit dialog ended the run; only the ads manager hiding and closing its views follows.
+    auto quit = std::find_if(run.trace.begin(), run.trace.end(), [](const json& j) { return j["e"] == "quit"; });
+    ASSERT_NE(quit, run.trace.end());
+    EXPECT_EQ((*quit)["frame"], kQuitAt + 1);
+    for (auto after = quit + 1; after != run.trace.end(); ++after) {
+        EXPECT_EQ((*after)["e"], "ad") << after->dump();
+        EXPECT_TRUE((*after)["op"] == "hide" || (*after)["op"] == "destroy") << after->dump();
+    }
 
     // The app opened on the menu, went to the chosen board five times and back each time.
     EXPECT_EQ(run.trace.front()["e"], "scene");
@@ -213,7 +219,10 @@ TEST(AppFlow, FiveGamesTheRatingQuestionAndQuitLeaveTheExpectedFiles) {
     }
     expected.push_back(R"(standard custom feedback {"later":""})");
     std::vector<std::string> got;
-    for (const json& j : AnalyticsLines(dir)) got.push_back(Describe(j));
+    // The run has no ad network (--ads off, so no ad covers a button); its failed loads are
+    // reported as errors, which the ads tests check, not this flow.
+    for (const json& j : AnalyticsLines(dir))
+        if (Describe(j).find(R"(custom error {"ads":)") == std::string::npos) got.push_back(Describe(j));
     EXPECT_EQ(got, expected);
 }
 

@@ -33,7 +33,13 @@ protected:
     }
 
     // Stored values are written before the scene is built, as on a launch.
+    // Unless a test stored other answers, the player answered the first start's EU question
+    // earlier (not in the EU): the questions themselves have their own tests.
     void Start(int width = 1080, int height = 1920) {
+        if (!store.HasKey("first_game_start")) {
+            store.SetInt("first_game_start", 0);
+            store.SetInt("eu_user", 0);
+        }
         engine = std::make_unique<engine::Engine>();
         backend = std::make_unique<backends::headless::HeadlessBackend>(*engine);
         backend->SetScreen(width, height);

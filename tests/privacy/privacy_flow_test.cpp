@@ -200,3 +200,10 @@ TEST_F(Privacy, TheOpenDialogFollowsTheBannerAtOnce) {
 }
 
 }  // namespace
+
+// The key table and the consent logic agree on what absent answers mean.
+TEST(PrivacyDefaults, TheKeyTableHoldsTheAnswersDefaults) {
+    EXPECT_EQ(settings_keys::kFirstGameStart.boolDefault(), PrivacyConsent::FIRST_GAME_START_DEFAULT);
+    EXPECT_EQ(settings_keys::kEuUser.boolDefault(), PrivacyConsent::EU_USER_DEFAULT);
+    EXPECT_EQ(settings_keys::kPersonalizedAds.boolDefault(), PrivacyConsent::PERSONALIZED_ADS_DEFAULT);
+}

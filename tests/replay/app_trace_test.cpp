@@ -73,6 +73,8 @@ RunResult RunWith(const std::string& script, int scene, platform::ISettingsStore
 
 TEST(AppTrace, AQuitThroughTheBridgeEndsTheRunWithZeroAndIsTraced) {
     services::MemorySettingsStore store;
+    // A returning player outside the EU: no privacy question stands over the menu.
+    store.SetInt("first_game_start", 0);
     const RunResult r = RunWith("10 press MainScreen/QuitButton\n", 0, store);
     EXPECT_EQ(r.rc, 0) << r.error;
     const std::string expected =

@@ -34,8 +34,13 @@ public:
         MainThreadExecutor::ClearAll();
     }
 
-    // Builds the app and runs its first frame in the given scene.
+    // Builds the app and runs its first frame in the given scene. Unless the test stored other
+    // answers, the player answered the first start's EU question earlier (not in the EU).
     void Start(int scene, int width = 1080, int height = 1920) {
+        if (!store.HasKey("first_game_start")) {
+            store.SetInt("first_game_start", 0);
+            store.SetInt("eu_user", 0);
+        }
         Analytics::SetServices(&analytics.general(), &analytics.standard());
         engine = std::make_unique<engine::Engine>();
         backend = std::make_unique<backends::headless::HeadlessBackend>(*engine);

@@ -38,8 +38,14 @@ void HeadlessBackend::Step(int frames) {
         mEngine.SetScreen(mMetrics);
         mFrameEvents.swap(mPending);
         mPending.clear();
+        if (mOverlay) {
+            mOverlay->SetScreen(mMetrics);
+            mOverlay->Tick(mFrames, kStep);
+            mOverlayInput.Route(*mOverlay, mFrameEvents);
+        }
         mEngine.Frame(mFrameEvents, kStep);
         mFrameEvents.clear();
+        if (mOverlay) mOverlay->Collect(mOverlayItems);
         ++mFrames;
     }
 }

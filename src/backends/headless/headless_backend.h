@@ -5,13 +5,15 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "platform/ad_overlay.h"
 #include "platform/audio.h"
 #include "platform/display.h"
 #include "platform/text.h"
 
 namespace backends::headless {
 
-inline constexpr float kStep = 1.0f / 60.0f;
+inline constexpr int kFramesPerSecond = 60;
+inline constexpr float kStep = 1.0f / static_cast<float>(kFramesPerSecond);
 
 struct PlayedSound {
     std::string clip;
@@ -41,6 +43,13 @@ public:
     // A press and release on two frames, as a player's tap.
     void Tap(float x, float y, int id = 0);
     void PressKey(platform::Key k);
+
+    // An ad network's overlay on top of the picture (null: none). Each frame it gets the
+    // screen and its tick before the engine's frame, takes its share of the input, and its
+    // items are collected after the frame. It must outlive its use here.
+    void SetAdOverlay(platform::IAdOverlay* overlay) { mOverlay = overlay; }
+    // What the overlay showed in the last frame, bottom first.
+    const std::vector<platform::AdOverlayItem>& overlayItems() const { return mOverlayItems; }
 
     // Runs frames of exactly 1/60 s.
     void Step(int frames = 1);
@@ -73,6 +82,9 @@ private:
     platform::ScreenMetrics mMetrics;
     std::vector<platform::InputEvent> mPending;
     std::vector<platform::InputEvent> mFrameEvents;
+    platform::IAdOverlay* mOverlay = nullptr;
+    platform::AdOverlayInput mOverlayInput;
+    std::vector<platform::AdOverlayItem> mOverlayItems;
     std::vector<PlayedSound> mPlayed;
     std::uint64_t mPlayedCount = 0;
     std::uint64_t mFrames = 0;

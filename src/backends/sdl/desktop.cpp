@@ -49,6 +49,42 @@ void StartSize(const DesktopOptions& options, int& w, int& h) {
     }
 }
 
+// The ad overlay's items as draw commands on top of the game's, so they are drawn, and
+// diffed, like the rest of the picture: a banner that stands still redraws nothing.
+void AppendOverlay(const std::vector<platform::AdOverlayItem>& items, std::vector<engine::DrawCommand>& out) {
+    constexpr std::uint32_t kOverlayId = 0xFFFFFFFFu;
+    for (const platform::AdOverlayItem& item : items) {
+        engine::DrawCommand c;
+        c.ui = true;
+        c.rect = {item.x, item.y, item.width, item.height};
+        c.color = {item.r, item.g, item.b, item.a};
+        c.objectId = kOverlayId;
+        switch (item.kind) {
+            case platform::AdOverlayKind::Rect: c.kind = engine::DrawKind::Rect; break;
+            case platform::AdOverlayKind::Picture:
+                c.kind = engine::DrawKind::Sprite;
+                c.texture = item.text;
+                c.color = {1, 1, 1, item.a};
+                break;
+            case platform::AdOverlayKind::Text:
+                c.kind = engine::DrawKind::Text;
+                c.fontSize = item.fontSize;
+                c.text = item.text;
+                break;
+            case platform::AdOverlayKind::CloseButton: {
+                c.kind = engine::DrawKind::Rect;
+                out.push_back(c);
+                c.kind = engine::DrawKind::Text;
+                c.color = {1, 1, 1, 1};
+                c.fontSize = item.fontSize;
+                c.text = item.text;
+                break;
+            }
+        }
+        out.push_back(c);
+    }
+}
+
 bool Hidden(SDL_Window* window) { return (SDL_GetWindowFlags(window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0; }
 bool Fullscreen(SDL_Window* window) { return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
 
@@ -77,6 +113,9 @@ struct DesktopLoop::State {
     MouseTouch mouse;
     std::vector<PixelBox> dirty;
     std::vector<platform::InputEvent> events;
+    platform::AdOverlayInput adInput;
+    std::vector<platform::AdOverlayItem> adItems;
+    engine::DrawList withAds;  // the engine's list with the overlay on top, when it shows anything
     DesktopReport result;
     int pixelW = 0, pixelH = 0;
     int windowedW = 0, windowedH = 0;
@@ -215,11 +254,19 @@ bool DesktopLoop::Tick() {
     }
     UpdateScreen();
 
-    s.hidden = Hidden(s.window);
+    // Minimised and back: the app's pause and resume (a loaded ad may have gone stale meanwhile).
+    const bool hidden = Hidden(s.window);
+    if (hidden != s.hidden) mEngine.NotifyAppPause(hidden);
+    s.hidden = hidden;
     float seconds = 1.0f / static_cast<float>(rate);
     if (!mOptions.fixedStep)
         seconds = std::min(static_cast<float>(static_cast<double>(start - s.lastStart) / s.ticksPerSecond), kLongestFrame);
     s.lastStart = start;
+    if (platform::IAdOverlay* ads = mOptions.adOverlay) {
+        ads->SetScreen(s.display.Metrics());
+        ads->Tick(s.result.frames, seconds);
+        s.adInput.Route(*ads, s.events);
+    }
     mEngine.Frame(s.events, seconds);
     ++s.result.frames;
 
@@ -238,12 +285,22 @@ bool DesktopLoop::Tick() {
 void DesktopLoop::Draw(bool screenshot) {
     State& s = *mState;
     if (screenshot && !s.output.onSurface()) s.diff.Invalidate();  // a GPU back buffer holds nothing after a present
-    s.diff.Update(mEngine.drawList(), s.pixelW, s.pixelH, &s.text, s.dirty);
+    const engine::DrawList* list = &mEngine.drawList();
+    if (platform::IAdOverlay* ads = mOptions.adOverlay) {
+        ads->Collect(s.adItems);
+        if (!s.adItems.empty()) {
+            s.withAds.commands.assign(list->commands.begin(), list->commands.end());
+            s.withAds.clearColor = list->clearColor;
+            AppendOverlay(s.adItems, s.withAds.commands);
+            list = &s.withAds;
+        }
+    }
+    s.diff.Update(*list, s.pixelW, s.pixelH, &s.text, s.dirty);
     if (!s.dirty.empty()) {
         if (s.output.onSurface()) {
-            s.drawer.DrawBoxes(mEngine.drawList(), s.dirty, s.diff.bounds(), s.pixelW, s.pixelH);
+            s.drawer.DrawBoxes(*list, s.dirty, s.diff.bounds(), s.pixelW, s.pixelH);
         } else {
-            s.drawer.DrawAll(mEngine.drawList(), s.pixelW, s.pixelH);
+            s.drawer.DrawAll(*list, s.pixelW, s.pixelH);
         }
         for (const PixelBox& b : s.dirty) s.result.pixelsDrawn += b.area();
     }
@@ -254,6 +311,7 @@ void DesktopLoop::Draw(bool screenshot) {
     }
     if (!s.dirty.empty()) {
         s.output.Present(s.dirty);
+        s.result.lastPresentedFrame = s.result.frames;
         if (++s.result.presented == 1 && mOptions.onFirstPresent) mOptions.onFirstPresent();
         s.text.EndFrame();
         s.drawer.EndFrame();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "backends/sdl/window_output.h"
+#include "platform/ad_overlay.h"
 #include "platform/audio.h"
 #include "platform/display.h"
 #include "platform/text.h"
@@ -30,6 +31,9 @@ struct DesktopOptions {
     std::string screenshotPath;      // a BMP of the last frame, written on the way out
     // Events handed to the engine before SDL's own, frame by frame (from 0).
     std::function<std::vector<platform::InputEvent>(std::uint64_t frame)> scriptedInput;
+    // An ad network's overlay, drawn on top of the game and given its input first (null: none).
+    // It must outlive the loop.
+    platform::IAdOverlay* adOverlay = nullptr;
     // Called once, right after the first picture is presented (start-up timing).
     std::function<void()> onFirstPresent;
 };
@@ -42,6 +46,7 @@ struct DesktopReport {
     std::string renderer;             // SDL's name for the renderer used
     std::uint64_t frames = 0;         // engine frames run
     std::uint64_t presented = 0;      // frames that changed the picture and were shown
+    std::uint64_t lastPresentedFrame = 0;  // the engine frame of the last of them
     long long pixelsDrawn = 0;        // area of everything redrawn, summed
 };
 

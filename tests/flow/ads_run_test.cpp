@@ -1,0 +1,97 @@
+// The game's executable with its local ad network: the --ads option, the ad and privacy
+// trace events of a headless run, the script's press on the ad's close button, and a replay
+// that comes out the same twice.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fakes/temp_dir.h"
+
+namespace {
+
+struct RunResult {
+    int exitCode = -1;
+    std::string err, trace;
+};
+
+RunResult Blockfall(const std::string& args, const fakes::TempDir& dir) {
+    const std::string errFile = (dir / "stderr").string(), traceFile = (dir / "trace.jsonl").string();
+    std::filesystem::remove(traceFile);
+    const std::string cmd = std::string("'") + BLOCKFALL_EXE + "' --headless --seed 1 " + args + " --trace '" + traceFile +
+                            "' 2>'" + errFile + "'";
+    const int status = std::system(cmd.c_str());
+    RunResult r;
+    if (WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
+    r.err = fakes::ReadFileBytes(errFile);
+    if (std::filesystem::exists(traceFile)) r.trace = fakes::ReadFileBytes(traceFile);
+    return r;
+}
+
+std::vector<std::string> Lines(const std::string& text, const std::string& having) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.find(having) != std::string::npos) out.push_back(line);
+    return out;
+}
+
+TEST(AdsRun, ABadAdsOptionStopsWithItsMessage) {
+    fakes::TempDir dir;
+    const struct {
+        const char* value;
+        const char* says;
+    } cases[] = {
+        {"fill=2", "--ads: fill '2' is not a number from 0 to 1"},
+        {"latency=-1", "--ads: latency '-1' is not a number of seconds from 0 to 3600"},
+        {"colour=red", "--ads: unknown key 'colour'"},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = Blockfall(std::string("--frames 1 --ads ") + c.value, dir);
+        EXPECT_EQ(r.exitCode, 2) << c.value;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
+}
+
+TEST(AdsRun, TheFirstStartsAnswersTheInterstitialAndItsCloseAreTracedAndReplayTheSame) {
+    fakes::TempDir dir;
+    fakes::WriteFileBytes(dir / "script.txt",
+                          "5 press EuUserDialog/Backdrop/Content/YesButton\n"
+                          "10 press PrivacyPolicyConsentDialog/Backdrop/Content/NonPersonalizedButton\n"
+                          "60 press MainScreen/PlayButton\n"
+                          "100 key_down escape\n"
+                          "101 key_up escape\n"
+                          "110 press LeaveButton\n"
+                          // the menu shows the interstitial loaded on the first start; it closes after 3 s
+                          "200 key_down escape\n"
+                          "201 key_up escape\n"
+                          "320 press Ads/Close\n");
+    const std::string args = "--frames 400 --ads fill=1,latency=0.5 --script '" + (dir / "script.txt").string() + "'";
+    const RunResult r = Blockfall(args, dir);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Lines(r.trace, "\"e\":\"privacy\""),
+              (std::vector<std::string>{"{\"e\":\"privacy\",\"frame\":6,\"key\":\"first_game_start\",\"value\":\"0\"}",
+                                        "{\"e\":\"privacy\",\"frame\":6,\"key\":\"eu_user\",\"value\":\"1\"}",
+                                        "{\"e\":\"privacy\",\"frame\":11,\"key\":\"personalized_ads\",\"value\":\"0\"}"}));
+    const std::vector<std::string> loads = Lines(r.trace, "\"op\":\"load\"");
+    ASSERT_GE(loads.size(), 3u);
+    EXPECT_NE(loads[0].find("\"placement\":\"interstitial\",\"op\":\"load\",\"npa\":0"), std::string::npos)
+        << "asked for before the answers: plain";
+    for (std::size_t i = 1; i < loads.size(); ++i) EXPECT_NE(loads[i].find("\"npa\":1"), std::string::npos) << loads[i];
+    const std::vector<std::string> interstitial = Lines(r.trace, "\"placement\":\"interstitial\"");
+    std::vector<std::string> ops;
+    for (const std::string& l : interstitial) ops.push_back(l.substr(l.find("\"op\":")));
+    EXPECT_EQ(ops, (std::vector<std::string>{"\"op\":\"load\",\"npa\":0}", "\"op\":\"loaded\"}", "\"op\":\"show\"}",
+                                             "\"op\":\"opening\"}", "\"op\":\"closed\"}", "\"op\":\"load\",\"npa\":1}",
+                                             "\"op\":\"loaded\"}"}))
+        << r.trace;
+    EXPECT_TRUE(Lines(r.trace, "\"name\":\"QuitGameDialog\"").empty()) << "the open ad took the back key at 200";
+
+    const RunResult again = Blockfall(args, dir);
+    EXPECT_EQ(again.trace, r.trace);
+}
+
+}  // namespace
