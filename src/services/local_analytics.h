@@ -65,9 +65,22 @@ enum class AnalyticsMode { On, Off };
 
 // The pair of services for a run, with the writer they share when on.
 struct AnalyticsServices {
-    std::unique_ptr<AnalyticsFileWriter> writer;  // null when off
     std::unique_ptr<platform::IGeneralAnalytics> general;
     std::unique_ptr<platform::IStandardAnalytics> standard;
+    std::unique_ptr<AnalyticsFileWriter> writer;  // null when off
+
+    // The writer stops first: its thread may still answer a dependency check whose callback
+    // calls the general service, which must outlive it.
+    AnalyticsServices() = default;
+    AnalyticsServices(AnalyticsServices&&) = default;
+    AnalyticsServices& operator=(AnalyticsServices&& other) noexcept {
+        writer.reset();
+        general = std::move(other.general);
+        standard = std::move(other.standard);
+        writer = std::move(other.writer);
+        return *this;
+    }
+    ~AnalyticsServices() { writer.reset(); }
 
     // At quit: everything reported so far is on disk when this returns.
     void Flush() {

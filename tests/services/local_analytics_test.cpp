@@ -233,3 +233,24 @@ TEST_F(LocalAnalytics, FacadeReportsReachTheFilesOnceReady) {
 }
 
 }  // namespace
+
+namespace {
+
+// A run that ends before the writer answered the start-up check: the answer still reaches a
+// live general service (the sanitizer run catches a freed one).
+TEST(LocalAnalyticsShutdown, APendingCheckIsAnsweredBeforeTheServicesGo) {
+    fakes::TempDir dir;
+    for (int i = 0; i < 20; ++i) {
+        auto s = services::MakeAnalyticsServices(services::AnalyticsMode::On, dir.path(), nullptr);
+        platform::IGeneralAnalytics* general = s.general.get();
+        int answered = 0;
+        general->CheckDependencies([general, &answered](bool) {
+            general->DefaultApp();
+            ++answered;
+        });
+        s = {};
+        EXPECT_EQ(answered, 1);
+    }
+}
+
+}  // namespace
