@@ -40,6 +40,7 @@ Object* BuildFeedbackTemplate(engine::Engine& e, Object* parent) {
         ->onClick.Bind(dialog, &FeedbackDialog::Later);
     MakeButton(panel, "DontShowAgainButton", At({0.5f, 0}, {0, 110}, {600, 130}), kDontShowAgain, theme::kButtonQuiet)
         ->onClick.Bind(dialog, &FeedbackDialog::DontShowAgain);
+    RoundDialogPanel(panel);
     return panel->parent();
 }
 
@@ -66,6 +67,7 @@ Object* BuildNoInternetConnectionTemplate(engine::Engine& e, Object* parent) {
     dialog->retryBtn = retry;
     MakeButton(panel, "CloseButton", At({0.5f, 0}, {-200, 120}, {360, 140}), kClose, theme::kButtonQuiet)
         ->onClick.Bind(static_cast<DialogWindow*>(dialog), &DialogWindow::Hide);
+    RoundDialogPanel(panel);
     return panel->parent();
 }
 
@@ -81,6 +83,7 @@ Object* BuildToastTemplate(engine::Engine& e, Object* parent) {
     engine::Image* box = MakeImage(root, "Panel", At({0.5f, 0}, {0, 200}, {980, 110}, {0.5f, 0}), theme::kToast);
     toast->panel = box->object()->GetComponent<engine::RectTransform>();
     toast->message = MakeLabel(box->object(), "Message", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, 0}}, "", 34, theme::kText);
+    RoundDialogPanel(box->object());
     return root;
 }
 

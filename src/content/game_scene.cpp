@@ -127,6 +127,7 @@ GameOverDialog* BuildGameOverDialog(engine::Engine& e) {
     menu->onClick.Bind(dialog, &GameOverDialog::BackToMenu);
     engine::Button* restart = MakeButton(panel, "RestartButton", At({0.5f, 0}, {200, 130}, {360, 140}), kRestart, theme::kButton);
     restart->onClick.Bind(dialog, &GameOverDialog::Restart);
+    RoundDialogPanel(panel);
     return dialog;
 }
 
@@ -139,6 +140,7 @@ QuitToMainMenuDialog* BuildQuitDialog(engine::Engine& e) {
     leave->onClick.Bind(dialog, &QuitToMainMenuDialog::QuitToMainMenu);
     engine::Button* cont = MakeButton(panel, "ContinueButton", At({0.5f, 0}, {200, 120}, {360, 140}), kContinue, theme::kButton);
     cont->onClick.Bind(static_cast<DialogWindow*>(dialog), &DialogWindow::Hide);
+    RoundDialogPanel(panel);
     return dialog;
 }
 
@@ -196,8 +198,7 @@ void BuildGameScene(engine::Engine& e, int boardType) {
     Object* hud = MakeCanvas(e, "HUD", theme::kCanvasHud);
     // The band above the board is all the room a portrait screen leaves.
     engine::TextLabel* score = MakeLabel(hud, "ScoreText", At({0.5f, 1}, {0, -62}, {700, 110}), "0", 76, theme::kText);
-    engine::Button* back = MakeButton(hud, "BackButton", At({0, 1}, {28, -14}, {96, 96}, {0, 1}), "", theme::kBackButton);
-    if (auto* img = back->object()->GetComponent<engine::Image>()) img->sprite = engine::Resources::Load(theme::kBack);
+    engine::Button* back = MakeIconButton(hud, "BackButton", At({0, 1}, {28, -14}, {96, 96}, {0, 1}), theme::kBack, theme::kBackButton);
     Object* arrows = BuildArrows(hud);
     hud->AddComponent<HudLayout>()->score = score->object()->GetComponent<engine::RectTransform>();
 
