@@ -32,6 +32,10 @@ inline constexpr int kSortFrame = -5;
 inline constexpr int kSortOutline = 0;
 inline constexpr int kSortPieces = 1;
 inline constexpr int kSortEffects = 20;
+// Row-clear sparks fly over the well but under a mask of background colour laid round the
+// frame, so none is seen outside the well.
+inline constexpr int kSortSparks = -7;
+inline constexpr int kSortWellMask = -6;
 
 // UI canvas orders.
 inline constexpr int kCanvasBackground = -1;

@@ -21,6 +21,8 @@
 #include "dialogs/dialog_manager.h"
 #include "dialogs/quit_game_dialog.h"
 #include "engine/random.h"
+#include "gameplay/game_controller.h"
+#include "gameplay/object_pooler.h"
 #include "fakes/memory_settings_store.h"
 #include "menu/main_screen.h"
 #include "sdl_test_util.h"
@@ -83,6 +85,17 @@ TEST(Screens, DISABLED_All) {
         };
         Shot("game_8x14_" + s, w, h, 7, 200, nullptr, drop);
         Shot("game_14x28_" + s, w, h, 6, 300, nullptr, drop);
+        // Sparks of a row cleared along the bottom, a few frames into their burst: none outside the well.
+        Shot("sparks_8x14_" + s, w, h, 7, 14, [](engine::Engine& e) {
+            auto* gc = e.FindObject("GameController")->GetComponent<GameController>();
+            auto* pool = gc->object()->GetComponent<ObjectPooler>();
+            for (int c = 0; c < gc->cols; ++c)
+                if (engine::Object* fx = pool->GetPooledObject()) {
+                    fx->SetPosition({board_geometry::Column0X(gc->cols) + 0.5f * static_cast<float>(c),
+                                     board_geometry::Row0Y(gc->rows) - 0.5f * static_cast<float>(gc->rows - 1), 0});
+                    fx->SetActive(true);
+                }
+        });
     }
 }
 
