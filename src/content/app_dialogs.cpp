@@ -7,6 +7,8 @@
 #include "dialogs/no_internet_connection_dialog.h"
 #include "dialogs/toast_message.h"
 #include "engine/canvas_group.h"
+#include "util/fps.h"
+#include "util/fps_toggle.h"
 
 using engine::Object;
 
@@ -85,6 +87,18 @@ Object* BuildToastTemplate(engine::Engine& e, Object* parent) {
     toast->message = MakeLabel(box->object(), "Message", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, 0}}, "", 34, theme::kText);
     RoundDialogPanel(box->object());
     return root;
+}
+
+Object* BuildFpsDisplay(engine::Engine& e, Object* parent) {
+    Object* holder = e.CreateObject("FpsDisplay", parent);
+    Object* canvas = MakeCanvas(e, "FpsCanvas", theme::kCanvasToasts + 1);
+    canvas->SetParent(holder, false);
+    canvas->SetActive(false);
+    engine::TextLabel* label = MakeLabel(canvas, "FpsText", At({1, 1}, {-24, -16}, {460, 56}, {1, 1}), "", 34, theme::kTextDim,
+                                         engine::TextAlign::MiddleRight);
+    label->object()->AddComponent<FPS>()->fpsText = label;
+    holder->AddComponent<FpsToggle>()->display = canvas;
+    return holder;
 }
 
 }  // namespace content

@@ -28,6 +28,7 @@ engine::Object* BuildManagerTemplate(engine::Engine& e, engine::Object* parent) 
     dialogs->feedbackTemplate = BuildFeedbackTemplate(e, o);
     dialogs->noInternetConnectionTemplate = BuildNoInternetConnectionTemplate(e, o);
     toasts->toastTemplate = BuildToastTemplate(e, o);
+    BuildFpsDisplay(e, o);
     return o;
 }
 

@@ -14,6 +14,7 @@
 #include "launch/run_wiring.h"
 #include "launch/settings_overrides.h"
 #include "services/data_dir.h"
+#include "util/fps_toggle.h"
 
 namespace launch {
 
@@ -51,6 +52,7 @@ int RunDesktopCommand(const Options& o, const std::string& assetsRoot) {
     options.windowW = o.windowW;
     options.windowH = o.windowH;
     options.renderer = o.renderer;
+    FpsToggle::showAtStart = o.fps;  // F3 flips it while playing
     options.assetsRoot = assetsRoot;
     // The app opens on its menu; a board named on the command line starts at once.
     options.firstScene = o.boardType || !e.HasScene(0) ? content::GameSceneIndex(boardType) : 0;

@@ -28,6 +28,7 @@ struct HeadlessOptions {
     int screenWidth = 1080;
     int screenHeight = 1920;
     float dpi = 480;
+    bool fps = false;  // the frame-rate display shown from the start
     std::string assetsRoot;
     // Scenes to register besides the game's (tests give a stand-in menu).
     std::function<void(engine::Engine&)> registerScenes;
