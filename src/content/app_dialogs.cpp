@@ -7,6 +7,8 @@
 #include "dialogs/no_internet_connection_dialog.h"
 #include "dialogs/toast_message.h"
 #include "engine/canvas_group.h"
+#include "util/fps.h"
+#include "util/fps_toggle.h"
 
 using engine::Object;
 
@@ -40,6 +42,7 @@ Object* BuildFeedbackTemplate(engine::Engine& e, Object* parent) {
         ->onClick.Bind(dialog, &FeedbackDialog::Later);
     MakeButton(panel, "DontShowAgainButton", At({0.5f, 0}, {0, 110}, {600, 130}), kDontShowAgain, theme::kButtonQuiet)
         ->onClick.Bind(dialog, &FeedbackDialog::DontShowAgain);
+    RoundDialogPanel(panel);
     return panel->parent();
 }
 
@@ -66,6 +69,7 @@ Object* BuildNoInternetConnectionTemplate(engine::Engine& e, Object* parent) {
     dialog->retryBtn = retry;
     MakeButton(panel, "CloseButton", At({0.5f, 0}, {-200, 120}, {360, 140}), kClose, theme::kButtonQuiet)
         ->onClick.Bind(static_cast<DialogWindow*>(dialog), &DialogWindow::Hide);
+    RoundDialogPanel(panel);
     return panel->parent();
 }
 
@@ -81,7 +85,20 @@ Object* BuildToastTemplate(engine::Engine& e, Object* parent) {
     engine::Image* box = MakeImage(root, "Panel", At({0.5f, 0}, {0, 200}, {980, 110}, {0.5f, 0}), theme::kToast);
     toast->panel = box->object()->GetComponent<engine::RectTransform>();
     toast->message = MakeLabel(box->object(), "Message", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, 0}}, "", 34, theme::kText);
+    RoundDialogPanel(box->object());
     return root;
+}
+
+Object* BuildFpsDisplay(engine::Engine& e, Object* parent) {
+    Object* holder = e.CreateObject("FpsDisplay", parent);
+    Object* canvas = MakeCanvas(e, "FpsCanvas", theme::kCanvasToasts + 1);
+    canvas->SetParent(holder, false);
+    canvas->SetActive(false);
+    engine::TextLabel* label = MakeLabel(canvas, "FpsText", At({1, 1}, {-24, -16}, {460, 56}, {1, 1}), "", 34, theme::kTextDim,
+                                         engine::TextAlign::MiddleRight);
+    label->object()->AddComponent<FPS>()->fpsText = label;
+    holder->AddComponent<FpsToggle>()->display = canvas;
+    return holder;
 }
 
 }  // namespace content

@@ -8,8 +8,12 @@
 #include "content/manager.h"
 #include "content/theme.h"
 #include "content/ui_builder.h"
+#include "animation/number_incerement_animation.h"
+#include "animation/transform_animation.h"
 #include "dialogs/game_over_dialog.h"
+#include "dialogs/new_best_pulse.h"
 #include "dialogs/quit_to_main_menu_dialog.h"
+#include "engine/audio_source.h"
 #include "engine/camera.h"
 #include "engine/canvas_group.h"
 #include "engine/particle_effect.h"
@@ -18,6 +22,7 @@
 #include "gameplay/block.h"
 #include "gameplay/board_geometry.h"
 #include "gameplay/game_controller.h"
+#include "gameplay/hud_stats.h"
 #include "gameplay/object_pooler.h"
 
 using engine::Object;
@@ -35,6 +40,12 @@ constexpr const char* kQuitHint = "The game is paused.";
 constexpr const char* kContinue = "Continue";
 constexpr const char* kLeave = "Leave";
 constexpr const char* kMenu = "Menu";
+// The line the game controller writes on the game-over dialog for a new best.
+constexpr const char* kNewHighscore = "New highscore!";
+constexpr const char* kScoreCaption = "Score";
+constexpr const char* kBestCaption = "Best";
+constexpr const char* kRowsCaption = "Rows";
+constexpr float kTickVolume = 0.2f;  // the count-up's tick, well under the game's own sounds
 
 // One template per shape family, in the order of the block set's pictures.
 constexpr const char* kTemplateNames[Block::kFamilies] = {"Block_O", "Block_I", "Block_Z", "Block_S", "Block_T", "Block_L", "Block_J"};
@@ -98,6 +109,13 @@ void BuildBoard(engine::Engine& e, int rows, int cols) {
     MakeWorldRect(frame, "Bottom", 0, bottom - t * 0.5f, width + 2 * t, t, theme::kBoardFrame, theme::kSortFrame);
     MakeWorldRect(frame, "Left", -width * 0.5f - t * 0.5f, cy, t, height, theme::kBoardFrame, theme::kSortFrame);
     MakeWorldRect(frame, "Right", width * 0.5f + t * 0.5f, cy, t, height, theme::kBoardFrame, theme::kSortFrame);
+    // The mask round the frame, wide enough for any screen: four bands of the camera's background.
+    Object* mask = e.CreateObject("WellMask", board);
+    const float far = 60, outerW = width + 2 * t, outerH = height + 2 * t;
+    MakeWorldRect(mask, "Above", 0, top + t + far * 0.5f, outerW + 2 * far, far, theme::kBackground, theme::kSortWellMask);
+    MakeWorldRect(mask, "Below", 0, bottom - t - far * 0.5f, outerW + 2 * far, far, theme::kBackground, theme::kSortWellMask);
+    MakeWorldRect(mask, "LeftSide", -outerW * 0.5f - far * 0.5f, cy, far, outerH, theme::kBackground, theme::kSortWellMask);
+    MakeWorldRect(mask, "RightSide", outerW * 0.5f + far * 0.5f, cy, far, outerH, theme::kBackground, theme::kSortWellMask);
 }
 
 Object* BuildEffectTemplate(engine::Engine& e, Object* templates) {
@@ -105,13 +123,13 @@ Object* BuildEffectTemplate(engine::Engine& e, Object* templates) {
     auto* p = fx->AddComponent<engine::ParticleEffect>();
     p->duration = 0.45f;
     p->burstCount = 10;
-    p->startSpeed = 2.2f;
+    p->startSpeed = 1.6f;
     p->startSize = 0.16f;
     p->gravity = 3.0f;
     p->startColor = theme::kSpark;
     p->endColor = {theme::kSpark.r, theme::kSpark.g, theme::kSpark.b, 0};
     p->sprite = engine::Resources::Load(theme::kSparkSprite);
-    p->sortingOrder = theme::kSortEffects;
+    p->sortingOrder = theme::kSortSparks;
     fx->AddComponent<AutodisableParticleSystem>();
     return fx;
 }
@@ -122,11 +140,21 @@ GameOverDialog* BuildGameOverDialog(engine::Engine& e) {
     MakeLabel(panel, "Title", At({0.5f, 1}, {0, -110}, {800, 120}), kGameOverTitle, 92, theme::kText);
     dialog->scoreText = MakeLabel(panel, "ScoreText", At({0.5f, 1}, {0, -270}, {800, 100}), "", 68, theme::kText);
     dialog->highscoreText = MakeLabel(panel, "HighscoreText", At({0.5f, 1}, {0, -380}, {800, 90}), "", 56, theme::kTextDim);
+    {
+        Object* line = dialog->highscoreText->object();
+        auto* anim = line->AddComponent<TransformAnimation>();
+        anim->type = TransformAnimation::Type::Scale;
+        anim->SetEnabled(false);  // only a new best starts it
+        auto* pulse = line->AddComponent<NewBestPulse>();
+        pulse->newBestText = kNewHighscore;
+        pulse->pulse = anim;
+    }
     // Two side by side: leaving is the quieter choice, on the left.
     engine::Button* menu = MakeButton(panel, "BackToMenuButton", At({0.5f, 0}, {-200, 130}, {360, 140}), kMenu, theme::kButtonQuiet);
     menu->onClick.Bind(dialog, &GameOverDialog::BackToMenu);
     engine::Button* restart = MakeButton(panel, "RestartButton", At({0.5f, 0}, {200, 130}, {360, 140}), kRestart, theme::kButton);
     restart->onClick.Bind(dialog, &GameOverDialog::Restart);
+    RoundDialogPanel(panel);
     return dialog;
 }
 
@@ -139,7 +167,26 @@ QuitToMainMenuDialog* BuildQuitDialog(engine::Engine& e) {
     leave->onClick.Bind(dialog, &QuitToMainMenuDialog::QuitToMainMenu);
     engine::Button* cont = MakeButton(panel, "ContinueButton", At({0.5f, 0}, {200, 120}, {360, 140}), kContinue, theme::kButton);
     cont->onClick.Bind(static_cast<DialogWindow*>(dialog), &DialogWindow::Hide);
+    RoundDialogPanel(panel);
     return dialog;
+}
+
+// Landscape's column beside the well: the score (laid over it by the HUD layout), the
+// board's best and the rows removed.
+Object* BuildSidePanel(Object* hud) {
+    engine::Image* img = MakeImage(hud, "SidePanel", At({0, 1}, {0, 0}, {HudLayout::kPanelWidth, HudLayout::kPanelHeight}, {0.5f, 1}),
+                                   theme::kPanel);
+    Object* panel = img->object();
+    MakeLabel(panel, "ScoreCaption", At({0.5f, 1}, {0, -50}, {440, 60}), kScoreCaption, 44, theme::kTextDim);
+    const auto row = [panel](const char* name, const char* caption, const char* valueName, float y) {
+        MakeLabel(panel, name, At({0, 1}, {36, y}, {220, 60}, {0, 0.5f}), caption, 46, theme::kTextDim, engine::TextAlign::MiddleLeft);
+        MakeLabel(panel, valueName, At({1, 1}, {-36, y}, {240, 60}, {1, 0.5f}), "0", 52, theme::kText, engine::TextAlign::MiddleRight);
+    };
+    row("BestCaption", kBestCaption, "BestText", -232);
+    row("RowsCaption", kRowsCaption, "RowsText", -290);
+    RoundDialogPanel(panel);
+    panel->SetActive(false);  // the layout shows it in landscape
+    return panel;
 }
 
 Object* BuildArrows(Object* hud) {
@@ -192,14 +239,27 @@ void BuildGameScene(engine::Engine& e, int boardType) {
         outlineCells[static_cast<std::size_t>(i)] = r;
     }
 
-    // HUD: score, back button, the touch-zone guides and the next-piece tag.
+    // HUD: score, back button, the touch-zone guides and, in landscape, the side panel.
     Object* hud = MakeCanvas(e, "HUD", theme::kCanvasHud);
-    // The band above the board is all the room a portrait screen leaves.
+    // The game writes its score here; the player sees the count-up in ScoreText.
+    engine::TextLabel* scoreValue = MakeLabel(hud, "ScoreValue", At({0.5f, 1}, {0, -62}, {700, 110}), "0", 76, theme::kText);
+    scoreValue->object()->SetActive(false);
+    Object* side = BuildSidePanel(hud);
     engine::TextLabel* score = MakeLabel(hud, "ScoreText", At({0.5f, 1}, {0, -62}, {700, 110}), "0", 76, theme::kText);
-    engine::Button* back = MakeButton(hud, "BackButton", At({0, 1}, {28, -14}, {96, 96}, {0, 1}), "", theme::kBackButton);
-    if (auto* img = back->object()->GetComponent<engine::Image>()) img->sprite = engine::Resources::Load(theme::kBack);
+    auto* tick = score->object()->AddComponent<engine::AudioSource>();
+    tick->clip = engine::Resources::LoadClip(theme::kBlockPositionedClip);
+    tick->volume = kTickVolume;
+    auto* counter = score->object()->AddComponent<NumberIncerementAnimation>();
+    engine::Button* back = MakeIconButton(hud, "BackButton", At({0, 1}, {28, -14}, {96, 96}, {0, 1}), theme::kBack, theme::kBackButton);
     Object* arrows = BuildArrows(hud);
-    hud->AddComponent<HudLayout>()->score = score->object()->GetComponent<engine::RectTransform>();
+    auto* layout = hud->AddComponent<HudLayout>();
+    layout->rows = size.rows;
+    layout->cols = size.cols;
+    layout->score = score->object()->GetComponent<engine::RectTransform>();
+    layout->back = back->object()->GetComponent<engine::RectTransform>();
+    layout->sidePanel = side->GetComponent<engine::RectTransform>();
+    layout->leftGuide = arrows->FindChild("Left")->GetComponent<engine::RectTransform>();
+    layout->rightGuide = arrows->FindChild("Right")->GetComponent<engine::RectTransform>();
 
     GameOverDialog* gameOver = BuildGameOverDialog(e);
     QuitToMainMenuDialog* quit = BuildQuitDialog(e);
@@ -213,7 +273,7 @@ void BuildGameScene(engine::Engine& e, int boardType) {
     ctrl->cols = size.cols;
     ctrl->mainCamera = camera;
     ctrl->blocks = blockTemplates;
-    ctrl->scoreText = score;
+    ctrl->scoreText = scoreValue;
     ctrl->gameOverDialog = gameOver;
     ctrl->blockOutlineParent = outline;
     ctrl->blockOutline = outlineCells;
@@ -221,6 +281,11 @@ void BuildGameScene(engine::Engine& e, int boardType) {
     ctrl->arrowsUI = arrows;
     ctrl->quitToMainMenuDialog = quit;
     back->onClick.Bind(ctrl, &GameController::BackButtonClick);
+    auto* stats = hud->AddComponent<HudStats>();
+    stats->game = ctrl;
+    stats->scoreCounter = counter;
+    stats->bestText = side->FindChild("BestText")->GetComponent<engine::TextLabel>();
+    stats->rowsText = side->FindChild("RowsText")->GetComponent<engine::TextLabel>();
     ctrlObj->SetActive(true);
 }
 

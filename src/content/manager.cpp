@@ -32,6 +32,7 @@ engine::Object* BuildManagerTemplate(engine::Engine& e, engine::Object* parent) 
     dialogs->noInternetConnectionTemplate = BuildNoInternetConnectionTemplate(e, o);
     BuildPrivacyDialogTemplates(e, *dialogs);
     toasts->toastTemplate = BuildToastTemplate(e, o);
+    BuildFpsDisplay(e, o);
     return o;
 }
 

@@ -13,6 +13,8 @@ inline constexpr engine::Color kTextDim{0.70f, 0.75f, 0.86f, 1};
 inline constexpr engine::Color kGuide{1, 1, 1, 0.16f};
 inline constexpr engine::Color kBackdrop{0.0f, 0.0f, 0.03f, 0.62f};
 inline constexpr engine::Color kPanel{0.15f, 0.18f, 0.26f, 0.97f};
+// Rounded dialog panels are opaque: nothing of the screen below shows through the body.
+inline constexpr engine::Color kSolidPanel{kPanel.r, kPanel.g, kPanel.b, 1};
 inline constexpr engine::Color kButton{0.28f, 0.50f, 0.92f, 1};
 inline constexpr engine::Color kButtonQuiet{0.30f, 0.35f, 0.47f, 1};
 inline constexpr engine::Color kBad{0.86f, 0.33f, 0.33f, 1};
@@ -30,6 +32,10 @@ inline constexpr int kSortFrame = -5;
 inline constexpr int kSortOutline = 0;
 inline constexpr int kSortPieces = 1;
 inline constexpr int kSortEffects = 20;
+// Row-clear sparks fly over the well but under a mask of background colour laid round the
+// frame, so none is seen outside the well.
+inline constexpr int kSortSparks = -7;
+inline constexpr int kSortWellMask = -6;
 
 // UI canvas orders.
 inline constexpr int kCanvasBackground = -1;
@@ -40,6 +46,14 @@ inline constexpr int kCanvasToasts = 50;      // over everything, taking no touc
 
 inline constexpr const char* kWhite = "ui/white";
 inline constexpr const char* kPanelSprite = "ui/panel";
+// The rounded pictures, drawn nine-sliced so corners stay crisp at every size: the slice in
+// picture pixels and the canvas units it takes (two units a pixel on a 540-wide window).
+inline constexpr const char* kButtonFace = "ui/button";
+inline constexpr float kButtonSlice = 24, kButtonSliceUnits = 40;
+inline constexpr const char* kPanelPicture = kPanelSprite;
+inline constexpr float kPanelSlice = 36, kPanelSliceUnits = 72;
+// The panel picture's body sits this far inside its rect (its soft shadow fills the rest).
+inline constexpr float kPanelInsetSide = 24, kPanelInsetTop = 20, kPanelInsetBottom = 28;
 inline constexpr const char* kCellOutline = "ui/cell_outline";
 inline constexpr const char* kSparkSprite = "ui/spark";
 inline constexpr const char* kArrowLeft = "ui/arrow_left";

@@ -21,6 +21,7 @@ constexpr const char* kUsage =
     "  --data-dir DIR         where settings and analytics are kept (default: $XDG_CONFIG_HOME/blockfall)\n"
     "  --analytics on|off     keep the local analytics event files (default on)\n"
     "  --ads TEXT             the local ad network: off, or fill=F,latency=S[,seed=N] (default fill=1,latency=0.5)\n"
+    "  --fps                  show the frame rate from the start (F3 toggles it)\n"
     "Headless runs (no window, no sound):\n"
     "  --headless             run without a display (with --seed and --frames; starts in the menu)\n"
     "  --scene N              start in scene N (0 the menu, 1-8 the boards; default: --board-type T + 1)\n"
@@ -84,6 +85,8 @@ int ParseArgs(int argc, char** argv, Options& o) {
             return 0;
         } else if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--fps") {
+            o.fps = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
         } else if (a == "--board-type") {

@@ -22,6 +22,7 @@ struct Options {
     int screenW = 1080, screenH = 1920, windowW = 0, windowH = 0;
     float dpi = 480;
     bool fullscreen = false;
+    bool fps = false;  // the frame-rate display shown from the start
     std::vector<std::string> sets;
     std::optional<std::string> dataDir;
     services::LocalAdConfig ads;

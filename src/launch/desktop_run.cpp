@@ -15,6 +15,7 @@
 #include "launch/settings_overrides.h"
 #include "services/data_dir.h"
 #include "services/local_ad_network.h"
+#include "util/fps_toggle.h"
 
 namespace launch {
 
@@ -57,6 +58,7 @@ int RunDesktopCommand(const Options& o, const std::string& assetsRoot) {
     options.windowW = o.windowW;
     options.windowH = o.windowH;
     options.renderer = o.renderer;
+    FpsToggle::showAtStart = o.fps;  // F3 flips it while playing
     options.assetsRoot = assetsRoot;
     options.adOverlay = &ads;
     // The app opens on its menu; a board named on the command line starts at once.

@@ -15,6 +15,7 @@
 #include "launch/settings_overrides.h"
 #include "launch/trace_writer.h"
 #include "services/data_dir.h"
+#include "util/fps_toggle.h"
 
 namespace launch {
 
@@ -146,6 +147,7 @@ int RunHeadless(const HeadlessOptions& options, const AppServices& services, std
             error = "--scene " + std::to_string(first) + " is not in this build";
             rc = 2;
         } else {
+            FpsToggle::showAtStart = options.fps;
             e.Start(first);
         }
         struct Lift {
@@ -187,6 +189,7 @@ int RunHeadless(const HeadlessOptions& options, const AppServices& services, std
         // The engine's teardown after the last frame is no event of the run.
         ads.SetTraceSink({});
         MainThreadExecutor::ClearAll();  // the queue is the process's; the next run starts clean
+        FpsToggle::showAtStart = false;
     }
     if (trace) std::fclose(trace);
     return rc;
@@ -202,6 +205,7 @@ int RunHeadlessCommand(const Options& o, const std::string& assetsRoot) {
     h.seed = o.seed;
     h.frames = o.frames;
     h.tracePath = o.tracePath;
+    h.fps = o.fps;
     h.screenWidth = o.screenW;
     h.screenHeight = o.screenH;
     h.dpi = o.dpi;

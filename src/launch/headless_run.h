@@ -29,6 +29,7 @@ struct HeadlessOptions {
     int screenWidth = 1080;
     int screenHeight = 1920;
     float dpi = 480;
+    bool fps = false;  // the frame-rate display shown from the start
     std::string assetsRoot;
     // The local ad network's fill and latency; its latency is counted in frames of the run.
     services::LocalAdConfig ads;

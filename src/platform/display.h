@@ -19,7 +19,8 @@ struct ScreenMetrics {
 };
 
 // Keys the game listens to. Escape doubles as the Android back button.
-enum class Key : std::uint8_t { Escape, Space, Left, Right, Down, Up, Return, Count };
+// F3 switches the frame-rate display on the desktop.
+enum class Key : std::uint8_t { Escape, Space, Left, Right, Down, Up, Return, F3, Count };
 
 enum class InputEventType : std::uint8_t {
     KeyDown,

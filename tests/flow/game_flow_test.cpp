@@ -65,6 +65,8 @@ TEST_F(GameFlow, ScoreLabelShowsPlainDigits) {
     gc().SetCurrentBlockForTest(2, 0, 0);
     Press(platform::Key::Down);
     EXPECT_EQ(gc().scoreText->text, "1400");
+    // The HUD counts up to the new score over about twenty frames.
+    Step(30);
     EXPECT_NE(backend->FindText("1400"), nullptr);
 }
 

@@ -21,6 +21,8 @@
 #include "dialogs/dialog_manager.h"
 #include "dialogs/quit_game_dialog.h"
 #include "engine/random.h"
+#include "gameplay/game_controller.h"
+#include "gameplay/object_pooler.h"
 #include "fakes/memory_settings_store.h"
 #include "menu/main_screen.h"
 #include "sdl_test_util.h"
@@ -83,6 +85,21 @@ TEST(Screens, DISABLED_All) {
         };
         Shot("game_8x14_" + s, w, h, 7, 200, nullptr, drop);
         Shot("game_14x28_" + s, w, h, 6, 300, nullptr, drop);
+        // The frame-rate display in its corner, as F3 shows it.
+        Shot("fps_game_10x18_" + s, w, h, 1, 130, [](engine::Engine&) {
+            GameManager::instance()->object()->FindChild("FpsDisplay/FpsCanvas")->SetActive(true);
+        });
+        // Sparks of a row cleared along the bottom, a few frames into their burst: none outside the well.
+        Shot("sparks_8x14_" + s, w, h, 7, 14, [](engine::Engine& e) {
+            auto* gc = e.FindObject("GameController")->GetComponent<GameController>();
+            auto* pool = gc->object()->GetComponent<ObjectPooler>();
+            for (int c = 0; c < gc->cols; ++c)
+                if (engine::Object* fx = pool->GetPooledObject()) {
+                    fx->SetPosition({board_geometry::Column0X(gc->cols) + 0.5f * static_cast<float>(c),
+                                     board_geometry::Row0Y(gc->rows) - 0.5f * static_cast<float>(gc->rows - 1), 0});
+                    fx->SetActive(true);
+                }
+        });
     }
 }
 
@@ -100,7 +117,8 @@ struct Budget {
 
 // One real-time run of `frames` frames; the loop reports only at its close, so a budget is the
 // difference of a long run and a short one.
-Budget RunMenu(int w, int h, int frames, const std::function<void(engine::Engine&)>& act, double& wall) {
+Budget RunMenu(int w, int h, int frames, const std::function<void(engine::Engine&)>& act, double& wall, int scene = 0,
+               const std::function<std::vector<platform::InputEvent>(std::uint64_t)>& input = nullptr) {
     sdltest::UseVirtualDevices();
     fakes::MemorySettingsStore store;
     ScopedAppServices services{AppServices{.settings = &store}};
@@ -113,11 +131,11 @@ Budget RunMenu(int w, int h, int frames, const std::function<void(engine::Engine
     o.windowW = w;
     o.windowH = h;
     o.renderer = "software";
-    o.firstScene = 0;
+    o.firstScene = scene;
     o.maxFrames = frames;
     o.scriptedInput = [&](std::uint64_t frame) {
         if (frame == 5 && act) act(e);
-        return std::vector<platform::InputEvent>{};
+        return input ? input(frame) : std::vector<platform::InputEvent>{};
     };
     backends::sdl::DesktopReport report;
     const std::clock_t c0 = std::clock();
@@ -133,10 +151,11 @@ Budget RunMenu(int w, int h, int frames, const std::function<void(engine::Engine
 
 constexpr int kSettle = 60, kMeasured = 300;
 
-Budget MeasureMenu(int w, int h, const std::function<void(engine::Engine&)>& act) {
+Budget MeasureMenu(int w, int h, const std::function<void(engine::Engine&)>& act, int scene = 0, int settle = kSettle,
+                   const std::function<std::vector<platform::InputEvent>(std::uint64_t)>& input = nullptr) {
     double shortWall = 0, longWall = 0;
-    const Budget a = RunMenu(w, h, kSettle, act, shortWall);
-    const Budget z = RunMenu(w, h, kSettle + kMeasured, act, longWall);
+    const Budget a = RunMenu(w, h, settle, act, shortWall, scene, input);
+    const Budget z = RunMenu(w, h, settle + kMeasured, act, longWall, scene, input);
     Budget b;
     b.presented = z.presented - a.presented;
     b.pixels = z.pixels - a.pixels;
@@ -156,7 +175,36 @@ TEST(Screens, DISABLED_MenuFrameBudget) {
              GameManager::dialogManager->ShowDialog(e.FindObject("QuitGameDialog")->GetComponent<QuitGameDialog>());
          }},
     };
+    // The fast drop held from the start: an 8x14 game is over well before the measured frames.
+    const auto holdDown = [](std::uint64_t frame) {
+        std::vector<platform::InputEvent> v;
+        if (frame == 1) v.push_back({platform::InputEventType::KeyDown, platform::Key::Down});
+        return v;
+    };
+    const auto showFps = [](engine::Engine&) {
+        GameManager::instance()->object()->FindChild("FpsDisplay/FpsCanvas")->SetActive(true);
+    };
     for (auto [w, h] : {std::pair{540, 960}, std::pair{960, 540}}) {
+        struct GameCase {
+            const char* what;
+            std::function<void(engine::Engine&)> act;
+            int scene, settle;
+            std::function<std::vector<platform::InputEvent>(std::uint64_t)> input;
+        };
+        const GameCase more[] = {
+            {"options screen with the FPS display", [showFps](engine::Engine& e) {
+                 Main(e)->ShowOptionsScreen();
+                 showFps(e);
+             }, 0, kSettle, nullptr},
+            {"8x14 game-over dialog (no new best)", nullptr, 7, 2400, holdDown},
+        };
+        for (const GameCase& c : more) {
+            const Budget b = MeasureMenu(w, h, c.act, c.scene, c.settle, c.input);
+            std::printf("%dx%d %-34s presented %3llu of %d frames, %8.0f px a frame (%.2f%% of the screen), CPU %.1f%%\n",
+                        w, h, c.what, static_cast<unsigned long long>(b.presented), kMeasured,
+                        static_cast<double>(b.pixels) / kMeasured, 100.0 * static_cast<double>(b.pixels) / kMeasured / (w * h),
+                        b.cpuPercent);
+        }
         for (const Case& c : cases) {
             const Budget b = MeasureMenu(w, h, c.act);
             std::printf("%dx%d %-34s presented %3llu of %d frames, %8.0f px a frame (%.2f%% of the screen), CPU %.1f%%\n",

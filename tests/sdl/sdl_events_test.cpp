@@ -135,6 +135,7 @@ TEST(SdlEvents, KeysTheGameListensTo) {
     const Case cases[] = {
         {SDLK_ESCAPE, Key::Escape}, {SDLK_AC_BACK, Key::Escape}, {SDLK_SPACE, Key::Space}, {SDLK_LEFT, Key::Left},
         {SDLK_RIGHT, Key::Right},   {SDLK_DOWN, Key::Down},      {SDLK_UP, Key::Up},       {SDLK_RETURN, Key::Return},
+        {SDLK_F3, Key::F3},
     };
     for (const Case& c : cases) {
         for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {

@@ -20,6 +20,7 @@ bool MapKey(SDL_Keycode sym, Key& key) {
         case SDLK_UP: key = Key::Up; return true;
         case SDLK_RETURN:
         case SDLK_KP_ENTER: key = Key::Return; return true;
+        case SDLK_F3: key = Key::F3; return true;
         default: return false;
     }
 }

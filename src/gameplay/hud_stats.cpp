@@ -1,0 +1,34 @@
+#include "gameplay/hud_stats.h"
+
+#include <algorithm>
+#include <string>
+
+#include "app/game_manager.h"
+
+void HudStats::OnUpdate() {
+    const GameController* g = game.get();
+    if (!g) return;
+    const GameManager* gm = GameManager::instance();
+    const int score = g->score();
+    if (NumberIncerementAnimation* counter = scoreCounter.get()) {
+        if (mScore < 0) {
+            counter->SetNumber(score);
+        } else if (score != mScore) {
+            counter->UpdateNumber(score);
+        }
+        // Under the game-over dialog the count has no time to finish: show where it ends.
+        if (gm && gm->gameState == GameManager::GameState::Ended && counter->currentValue() != score) counter->SetNumber(score);
+    }
+    mScore = score;
+    // A best beaten during the game shows as it grows.
+    const int best = std::max(gm ? gm->highscore() : 0, score);
+    if (best != mBest) {
+        mBest = best;
+        if (engine::TextLabel* t = bestText.get()) t->text = std::to_string(best);
+    }
+    const int rows = g->removedRowsCount();
+    if (rows != mRows) {
+        mRows = rows;
+        if (engine::TextLabel* t = rowsText.get()) t->text = std::to_string(rows);
+    }
+}

@@ -1,0 +1,15 @@
+#include "util/fps_toggle.h"
+
+bool FpsToggle::shown() const {
+    const engine::Object* d = display.get();
+    return d && d->activeSelf();
+}
+
+void FpsToggle::OnStart() {
+    if (engine::Object* d = display.get()) d->SetActive(showAtStart);
+}
+
+void FpsToggle::OnUpdate() {
+    if (!object()->engine().input().GetKeyDown(engine::Key::F3)) return;
+    if (engine::Object* d = display.get()) d->SetActive(!d->activeSelf());
+}

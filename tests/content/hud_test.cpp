@@ -1,0 +1,152 @@
+// The game scene's HUD: the count-up, the side panel, the fit above the frame, the new-best
+// pulse and the frame-rate display.
+#include <gtest/gtest.h>
+
+#include "animation/number_incerement_animation.h"
+#include "animation/transform_animation.h"
+#include "content/hud_layout.h"
+#include "dialogs/game_over_dialog.h"
+#include "engine/camera.h"
+#include "engine/rect_transform.h"
+#include "engine/text_label.h"
+#include "gameplay/board_geometry.h"
+#include "support/game_fixture.h"
+#include "util/fps_toggle.h"
+
+namespace {
+
+class Hud : public GameFixture {
+protected:
+    engine::TextLabel* Label(const char* name) { return engine->FindObject(name)->GetComponent<engine::TextLabel>(); }
+    engine::Rect ScreenRect(const char* name) {
+        return engine->FindObject(name)->GetComponent<engine::RectTransform>()->ScreenRect();
+    }
+    // The manager's copy, not the one in its template.
+    engine::Object* FpsCanvas() { return gm().object()->FindChild("FpsDisplay/FpsCanvas"); }
+    // One landing that clears the bottom row of a 10-wide board: 500 points.
+    void ClearOneRow() {
+        store.SetInt("options_immediate_block_fall", 1);
+        for (int c = 1; c < gc().cols; ++c) Fill(gc().rows - 1, c);
+        gc().SetCurrentBlockForTest(2, 0, 0);
+        Press(platform::Key::Down);
+    }
+};
+
+TEST_F(Hud, ScoreCountsUpWhileTheGameKeepsItsOwnValue) {
+    store.SetInt("options_immediate_block_fall", 1);
+    Start(0);
+    ClearOneRow();
+    const int score = gc().score();
+    ASSERT_GT(score, 0);
+    EXPECT_EQ(gc().scoreText->text, std::to_string(score));  // what the game stores and reports
+    const std::string shown = Label("ScoreText")->text;
+    EXPECT_NE(shown, std::to_string(score));  // still counting
+    Step(25);
+    EXPECT_EQ(Label("ScoreText")->text, std::to_string(score));
+    EXPECT_EQ(gc().score(), score);
+}
+
+TEST_F(Hud, GameOverShowsTheFinalScoreAtOnce) {
+    store.SetInt("options_immediate_block_fall", 1);
+    Start(0);
+    ClearOneRow();
+    // Fill the top so the next landing ends the game while the count is still running.
+    for (int r = 0; r < 3; ++r) FillRow(r, 0);
+    gc().SetCurrentBlockForTest(1, 0, 0);
+    Press(platform::Key::Down);
+    ASSERT_EQ(gm().gameState, GameManager::GameState::Ended);
+    Step();
+    EXPECT_EQ(Label("ScoreText")->text, std::to_string(gc().score()));
+}
+
+TEST_F(Hud, LandscapeShowsTheSidePanelWithBestAndRows) {
+    store.SetInt("options_immediate_block_fall", 1);
+    Start(0, 7, 1920, 1080);
+    gm().SetHighscore(12345);
+    Step();
+    engine::Object* side = engine->FindObject("SidePanel");
+    ASSERT_NE(side, nullptr);
+    EXPECT_TRUE(side->activeInHierarchy());
+    ClearOneRow();
+    Step();
+    EXPECT_EQ(Label("RowsText")->text, "1");
+    EXPECT_EQ(Label("BestText")->text, std::to_string(std::max(12345, gc().score())));
+    // The panel lies beside the well, left of the board's frame.
+    const engine::Camera* cam = gc().mainCamera.get();
+    const float frameLeft = cam->WorldToScreenPoint({-0.25f * static_cast<float>(gc().cols) - 0.08f, 0, 0}).x;
+    EXPECT_LT(ScreenRect("SidePanel").xMax(), frameLeft);
+    EXPECT_LT(ScreenRect("ScoreText").xMax(), frameLeft);
+}
+
+TEST_F(Hud, PortraitHasNoSidePanel) {
+    Start(0);
+    Step();
+    EXPECT_FALSE(engine->FindObject("SidePanel")->activeInHierarchy());
+}
+
+// Every board, portrait 9:16 and a taller phone: the score and the back button stay clear of the frame.
+TEST_F(Hud, ScoreAndBackButtonClearTheFrameOnEveryBoard) {
+    for (auto [w, h] : {std::pair{1080, 1920}, std::pair{1080, 2340}}) {
+        for (int t = 0; t < board_geometry::kBoardTypes; ++t) {
+            TearDown();
+            Start(t, 7, w, h);
+            Step();
+            const engine::Camera* cam = gc().mainCamera.get();
+            const float top = board_geometry::BoardTop(gc().rows) + 0.08f;
+            const float half = 0.25f * static_cast<float>(gc().cols) + 0.08f;
+            const float frameTop = cam->WorldToScreenPoint({0, top, 0}).y;
+            const float frameLeft = cam->WorldToScreenPoint({-half, 0, 0}).x;
+            const engine::Rect score = ScreenRect("ScoreText");
+            const engine::Rect back = ScreenRect("BackButton");
+            EXPECT_GE(score.y + 0.5f, frameTop) << "board " << t << " " << h;
+            EXPECT_TRUE(back.y + 0.5f >= frameTop || back.xMax() <= frameLeft + 0.5f) << "board " << t << " " << h;
+            EXPECT_GE(back.width, 40.0f * 0.5f) << "board " << t;  // still a button a finger can find
+        }
+    }
+}
+
+TEST_F(Hud, ANewBestPulsesAndAnOrdinaryEndDoesNot) {
+    struct Case {
+        int best;
+        bool pulses;
+    };
+    for (const Case c : {Case{0, true}, Case{1'000'000, false}}) {
+        TearDown();
+        store.SetInt("options_immediate_block_fall", 1);
+        Start(0);
+        gm().SetHighscore(c.best);
+        ClearOneRow();
+        for (int r = 0; r < 3; ++r) FillRow(r, 0);
+        gc().SetCurrentBlockForTest(1, 0, 0);
+        Press(platform::Key::Down);
+        ASSERT_EQ(gm().gameState, GameManager::GameState::Ended);
+        engine::Object* line = gc().gameOverDialog->highscoreText->object();
+        Step(10);
+        EXPECT_EQ(line->GetComponent<TransformAnimation>()->enabled(), c.pulses) << c.best;
+        EXPECT_EQ(line->localScale().x > 1.0f, c.pulses) << c.best;
+    }
+}
+
+TEST_F(Hud, F3ShowsAndHidesTheFrameRate) {
+    Start(0);
+    engine::Object* canvas = FpsCanvas();
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_FALSE(canvas->activeInHierarchy());
+    Press(platform::Key::F3);
+    EXPECT_TRUE(canvas->activeInHierarchy());
+    Step(120);  // the average settles
+    EXPECT_NE(backend->FindText("FPS: 60 (16.7 ms)"), nullptr);
+    Press(platform::Key::F3);
+    EXPECT_FALSE(canvas->activeInHierarchy());
+    EXPECT_EQ(backend->FindText("FPS: 60 (16.7 ms)"), nullptr);
+}
+
+TEST_F(Hud, TheLauncherCanShowTheFrameRateFromTheStart) {
+    FpsToggle::showAtStart = true;
+    Start(0);
+    Step();
+    FpsToggle::showAtStart = false;
+    EXPECT_TRUE(FpsCanvas()->activeInHierarchy());
+}
+
+}  // namespace
