@@ -19,17 +19,9 @@
 #include "services/local_ad_network.h"
 #include "services/memory_settings_store.h"
 
-namespace {
-std::uint64_t gAllocations = 0;
-}
+#include "alloc_count.h"
 
-[[gnu::noinline]] void* operator new(std::size_t n) {
-    ++gAllocations;
-    if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+using bench::Allocations;
 
 namespace {
 
@@ -71,12 +63,12 @@ void BannerShowHideLayout(benchmark::State& state) {
         std::uint64_t allocations = 0, frames = 0;
         float height = 0;
         for (auto _ : state) {
-            const std::uint64_t before = gAllocations;
+            const std::uint64_t before = Allocations();
             if (frames % 2) ads->HideBanner(); else ads->ShowBanner();
             height += ads->bannerHeight();
             step();
             network.Collect(items);
-            allocations += gAllocations - before;
+            allocations += Allocations() - before;
             ++frames;
         }
         benchmark::DoNotOptimize(height);

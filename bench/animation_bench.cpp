@@ -12,19 +12,9 @@
 #include "engine/engine.h"
 #include "engine/sprite_renderer.h"
 
-// Every plain heap allocation in the process is counted; the benchmarks read the count around Frame().
-namespace {
-std::uint64_t gAllocations = 0;
-}
+#include "alloc_count.h"
 
-// Kept out of line: inlined, GCC pairs the new-expressions with free() and warns of a mismatch.
-[[gnu::noinline]] void* operator new(std::size_t n) {
-    ++gAllocations;
-    if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+using bench::Allocations;
 
 namespace {
 
@@ -70,9 +60,9 @@ void Frame(benchmark::State& state) {
     for (int i = 0; i < 120; ++i) e.Frame({}, kStep);
     std::uint64_t allocations = 0, frames = 0;
     for (auto _ : state) {
-        const std::uint64_t before = gAllocations;
+        const std::uint64_t before = Allocations();
         e.Frame({}, kStep);
-        allocations += gAllocations - before;
+        allocations += Allocations() - before;
         ++frames;
     }
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
@@ -90,9 +80,9 @@ void Updates(benchmark::State& state) {
         if (auto* a = obj->GetComponent<TransformAnimation>()) anims.push_back(a);
     std::uint64_t allocations = 0, frames = 0;
     for (auto _ : state) {
-        const std::uint64_t before = gAllocations;
+        const std::uint64_t before = Allocations();
         for (TransformAnimation* a : anims) a->OnUpdate();
-        allocations += gAllocations - before;
+        allocations += Allocations() - before;
         ++frames;
     }
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);

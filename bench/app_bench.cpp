@@ -21,23 +21,11 @@
 #include "services/local_analytics.h"
 #include "services/system_clock.h"
 
-// Heap allocations are counted per thread: the budget is the main thread's, and the writer
-// thread's file rotation may allocate.
-namespace {
-thread_local std::uint64_t tAllocations = 0;
-}
+#include "alloc_count.h"
 
-[[gnu::noinline]] void* operator new(std::size_t n) {
-    ++tAllocations;
-    if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+using bench::Allocations;
 
 namespace {
-
-std::uint64_t Allocations() { return tAllocations; }
 
 void ExecutorIdleFrame(benchmark::State& state) {
     engine::Engine e;

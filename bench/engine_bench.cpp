@@ -12,19 +12,9 @@
 #include "engine/event.h"
 #include "engine/sprite_renderer.h"
 
-// Every plain heap allocation in the process is counted; the frame benchmarks read the count around Frame().
-namespace {
-std::uint64_t gAllocations = 0;
-}
+#include "alloc_count.h"
 
-// Kept out of line: inlined, GCC pairs the new-expressions with free() and warns of a mismatch.
-[[gnu::noinline]] void* operator new(std::size_t n) {
-    ++gAllocations;
-    if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+using bench::Allocations;
 
 namespace {
 
@@ -140,9 +130,9 @@ void FrameAllocations(benchmark::State& state) {
 
     std::uint64_t allocations = 0, frames = 0;
     for (auto _ : state) {
-        const std::uint64_t before = gAllocations;
+        const std::uint64_t before = Allocations();
         engine.Frame(frames % 2 ? odd : even, kStep);
-        allocations += gAllocations - before;
+        allocations += Allocations() - before;
         ++frames;
     }
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);

@@ -16,19 +16,9 @@
 #include "gameplay/game_controller.h"
 #include "services/memory_settings_store.h"
 
-namespace {
-std::atomic<long long> gAllocations{0};
-}
+#include "alloc_count.h"
 
-// Counting every allocation of the process; the pair must match for the compiler's checks.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    ++gAllocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+using bench::Allocations;
 
 namespace {
 
@@ -60,11 +50,11 @@ void BM_GameFrame14x28(benchmark::State& state) {
         state.PauseTiming();
         g.Lift();
         g.backend->Step(1);  // warm: the lift may have made a new piece
-        const long long before = gAllocations.load();
+        const std::uint64_t before = Allocations();
         state.ResumeTiming();
         g.backend->Step(1);
         state.PauseTiming();
-        allocs += gAllocations.load() - before;
+        allocs += Allocations() - before;
         ++frames;
         state.ResumeTiming();
     }

@@ -1,5 +1,6 @@
 #include "app/game_manager.h"
 
+#include <array>
 #include <string>
 
 #include "ads/ads_manager.h"
@@ -12,7 +13,18 @@
 #include "util/saturating.h"
 
 namespace {
-std::string HighscoreKey(int boardType) { return settings_keys::PerBoardKey(settings_keys::kHighscoreBoard, boardType); }
+// The keys of the known boards are made once: the HUD reads the best score every frame.
+const std::string& HighscoreKey(int boardType) {
+    static const auto keys = [] {
+        std::array<std::string, board_geometry::kBoardTypes> k;
+        for (int t = 0; t < board_geometry::kBoardTypes; ++t) k[t] = settings_keys::PerBoardKey(settings_keys::kHighscoreBoard, t);
+        return k;
+    }();
+    static std::string other;  // a board outside the table (a hand-edited file)
+    if (board_geometry::IsBoardType(boardType)) return keys[boardType];
+    other = settings_keys::PerBoardKey(settings_keys::kHighscoreBoard, boardType);
+    return other;
+}
 }  // namespace
 
 void GameManager::OnCreated() {
