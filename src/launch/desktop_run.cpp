@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "app/game_manager.h"
 #include "app/main_thread_executor.h"
@@ -18,8 +20,40 @@
 #include "util/fps_toggle.h"
 
 namespace launch {
+namespace {
+
+// Settings for SDL's start only, each where the user has not set it, and taken back once the
+// window is up so that programs we start (the browser for a link) get the user's own.
+class StartupEnvironment {
+public:
+    StartupEnvironment() {
+        // The game has no text entry: an empty Compose table spares parsing the locale's (~10 ms).
+        SetUnlessSet("XCOMPOSEFILE", "/dev/null");
+        // Without a session bus SDL would try to launch one (a fork and a dozen execs); the
+        // screen stays awake through the X screen saver extension instead.
+        SetUnlessSet("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    }
+    ~StartupEnvironment() { Restore(); }
+    StartupEnvironment(const StartupEnvironment&) = delete;
+    StartupEnvironment& operator=(const StartupEnvironment&) = delete;
+
+    void Restore() {
+        for (const std::string& name : mSet) ::unsetenv(name.c_str());
+        mSet.clear();
+    }
+
+private:
+    void SetUnlessSet(const char* name, const char* value) {
+        if (std::getenv(name)) return;
+        if (::setenv(name, value, 0) == 0) mSet.emplace_back(name);
+    }
+    std::vector<std::string> mSet;
+};
+
+}  // namespace
 
 int RunDesktopCommand(const Options& o, const std::string& assetsRoot) {
+    StartupEnvironment startupEnvironment;  // before any thread starts: setenv is not thread-safe
     // Every override is checked before the settings file is opened, so a bad one changes nothing.
     std::string error;
     if (!CheckSettings(o.sets, error)) {
@@ -76,7 +110,9 @@ int RunDesktopCommand(const Options& o, const std::string& assetsRoot) {
     }
     backends::sdl::DesktopLoop loop(e, options);
     int rc = 1;
-    if (loop.Open()) {
+    const bool opened = loop.Open();
+    startupEnvironment.Restore();  // SDL has read them; the other threads started so far read no environment
+    if (opened) {
         AppServices withBackend = withWiring;
         withBackend.text = loop.text();
         withBackend.audio = loop.audio();

@@ -285,17 +285,55 @@ TEST_F(Audio, ClipsMixOnTheirOwnChannelsAtTheirOwnVolume) {
     EXPECT_NEAR(audio.ClipLength(again), 0.5f, 0.001f);  // from the loaded, resampled chunk
 
     audio.PlayOnce(clip, 0.5f);
-    int channel = -1;
-    for (int c = 0; c < backends::sdl::SdlAudio::kChannels; ++c)
-        if (Mix_Playing(c)) channel = c;
-    ASSERT_GE(channel, 0);
-    EXPECT_EQ(Mix_Volume(channel, -1), MIX_MAX_VOLUME / 2);
+    EXPECT_EQ(audio.sounding(), 1);
+    EXPECT_EQ(audio.lastVolume(), backends::sdl::VoiceMixer::kMaxVolume / 2);
 
-    for (int i = 0; i < 20; ++i) audio.PlayOnce(clip, 1.0f);  // more at once than there are channels
-    EXPECT_EQ(Mix_Playing(-1), backends::sdl::SdlAudio::kChannels);
+    for (int i = 0; i < 20; ++i) audio.PlayOnce(clip, 1.0f);  // more at once than there are voices
+    EXPECT_EQ(audio.sounding(), backends::sdl::SdlAudio::kChannels);
+    EXPECT_EQ(audio.lastVolume(), backends::sdl::VoiceMixer::kMaxVolume);
 
     audio.PlayOnce((dir / "missing.wav").string(), 1.0f);
     EXPECT_EQ(audio.ClipLength((dir / "missing.wav").string()), 0.0f);
+}
+
+// The voices mix as SDL2_mixer mixed them: each at its own volume, added with clipping,
+// the oldest given up when all are busy, each freed at the end of its clip.
+TEST(VoiceMixer, MixesVoicesAtTheirVolumesAndReusesTheOldest) {
+    using backends::sdl::VoiceMixer;
+    auto clipOf = [](std::vector<Sint16> samples) {
+        std::vector<Uint8> bytes(samples.size() * 2);
+        SDL_memcpy(bytes.data(), samples.data(), bytes.size());
+        return bytes;
+    };
+    auto mix = [](VoiceMixer& m, int n) {
+        std::vector<Sint16> out(static_cast<size_t>(n), 123);  // not silent: the mix must clear it
+        m.Mix(reinterpret_cast<Uint8*>(out.data()), n * 2);
+        return out;
+    };
+    const std::vector<Uint8> loud = clipOf({20000, -20000, 1000, 1000});
+    const std::vector<Uint8> shortClip = clipOf({400, 400});
+
+    VoiceMixer m(AUDIO_S16SYS);
+    EXPECT_EQ(mix(m, 4), (std::vector<Sint16>{0, 0, 0, 0}));
+    m.Start(loud, VoiceMixer::kMaxVolume / 2);
+    m.Start(shortClip, VoiceMixer::kMaxVolume);
+    EXPECT_EQ(m.sounding(), 2);
+    EXPECT_EQ(mix(m, 2), (std::vector<Sint16>{10400, -9600}));
+    EXPECT_EQ(m.sounding(), 1);  // the short clip has ended
+    EXPECT_EQ(mix(m, 4), (std::vector<Sint16>{500, 500, 0, 0}));
+    EXPECT_EQ(m.sounding(), 0);
+
+    m.Start(loud, VoiceMixer::kMaxVolume);
+    m.Start(loud, VoiceMixer::kMaxVolume);
+    EXPECT_EQ(mix(m, 1), (std::vector<Sint16>{32767}));  // clipped, not wrapped
+
+    m.StopAll();
+    for (int i = 0; i < VoiceMixer::kVoices; ++i) m.Start(loud, VoiceMixer::kMaxVolume);
+    mix(m, 1);  // every voice is one sample in
+    m.Start(shortClip, 0);  // takes the voice that started first
+    EXPECT_EQ(m.sounding(), VoiceMixer::kVoices);
+    EXPECT_EQ(m.lastVolume(), 0);
+    EXPECT_EQ(mix(m, 1), (std::vector<Sint16>{-32768}));  // 15 voices at -20000, the new one silent
 }
 
 TEST_F(Audio, WithoutADeviceTheGameRunsSilently) {

@@ -1,17 +1,52 @@
 #pragma once
-// Sound on SDL2_mixer: each clip loaded once, each play on a free channel so clips mix.
-#include <SDL_mixer.h>
+// Sound on SDL's own audio: each clip loaded once and converted to the device's format,
+// a few voices mixed in the device callback so clips play over each other.
+#include <SDL.h>
 
+#include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/audio.h"
 
 namespace backends::sdl {
 
+// The voices, apart from the device so the mixing can be checked without one. Not locked:
+// the owner holds the device lock around every call.
+class VoiceMixer {
+public:
+    static constexpr int kVoices = 16;
+    static constexpr int kMaxVolume = SDL_MIX_MAXVOLUME;
+
+    explicit VoiceMixer(SDL_AudioFormat format) : mFormat(format) {}
+
+    // Starts `clip` on a free voice, else on the one that started first. The clip's bytes
+    // must outlive the voice.
+    void Start(const std::vector<Uint8>& clip, int volume);
+    // Fills `out` with silence, then adds every sounding voice at its volume (as SDL2_mixer
+    // did, so the sounds are unchanged).
+    void Mix(Uint8* out, int length);
+    void StopAll();
+    int sounding() const;
+    // The volume of the most recently started voice, -1 when none sounds.
+    int lastVolume() const;
+
+private:
+    struct Voice {
+        const std::vector<Uint8>* clip = nullptr;
+        size_t at = 0;
+        int volume = 0;
+        unsigned long long started = 0;
+    };
+    SDL_AudioFormat mFormat;
+    Voice mVoices[kVoices];
+    unsigned long long mStarts = 0;
+};
+
 class SdlAudio : public platform::IAudioOutput {
 public:
-    static constexpr int kChannels = 16;
+    static constexpr int kChannels = VoiceMixer::kVoices;
 
     SdlAudio() = default;
     ~SdlAudio() override { Close(); }
@@ -23,18 +58,25 @@ public:
     bool Open();
     void Close();
     bool silent() const { return mState == State::Silent; }
+    // Voices sounding now.
+    int sounding() const;
+    int lastVolume() const;
 
     float ClipLength(const std::string& clipPath) override;
     void PlayOnce(const std::string& clipPath, float volume) override;
 
 private:
-    Mix_Chunk* Chunk(const std::string& path);
+    const std::vector<Uint8>* Clip(const std::string& path);
+    static void Callback(void* self, Uint8* out, int length);
 
     enum class State { Closed, Open, Silent };
     State mState = State::Closed;
     bool mSubsystem = false;
-    int mFrequency = 0, mChannelsOut = 0, mBytesPerFrame = 0;
-    std::unordered_map<std::string, Mix_Chunk*> mChunks;  // null: could not be loaded
+    SDL_AudioDeviceID mDevice = 0;
+    SDL_AudioSpec mSpec{};
+    std::unique_ptr<VoiceMixer> mMixer;
+    // Converted to the device's format; null: could not be loaded.
+    std::unordered_map<std::string, std::unique_ptr<std::vector<Uint8>>> mClips;
     std::unordered_map<std::string, float> mLengths;
 };
 

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Two or more builds of the desktop game side by side under Xvfb, no window manager:
+# launch to first paint (menu and board) and resident memory (menu and playing), in
+# interleaved rounds so a busy machine weighs on every build alike; medians.
+#   bench/desktop_compare.sh [-n ROUNDS] EXE [EXE...]
+# Needs xvfb (see desktop_bench.sh). Sound goes to SDL's dummy device, as in desktop_bench.sh.
+set -euo pipefail
+rounds=9
+if [ "${1:-}" = "-n" ]; then rounds=$2; shift 2; fi
+[ $# -ge 1 ] || { echo "usage: $0 [-n ROUNDS] EXE [EXE...]" >&2; exit 2; }
+exes=()
+for e in "$@"; do exes+=("$(realpath "$e")"); done
+
+data="$(mktemp -d)"
+display=":98"
+Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null; rm -rf "$data"' EXIT
+export DISPLAY="$display" SDL_AUDIODRIVER=dummy
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+median() { tr ' ' '\n' | grep . | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
+
+# launch_ms EXE [ARGS...]: from just before exec to the first presented picture.
+launch_ms() {
+  local exe=$1 start first pid
+  shift
+  rm -rf "${data:?}"/*
+  start=$(date +%s%3N)
+  BLOCKFALL_TIMING=1 "$exe" --data-dir "$data" "$@" 2>"$data/err" &
+  pid=$!
+  for _ in $(seq 300); do grep -q "first frame at" "$data/err" 2>/dev/null && break; sleep 0.01; done
+  first=$(sed -n 's/.*first frame at \([0-9]*\) ms.*/\1/p' "$data/err" | head -1)
+  kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true
+  [ -n "$first" ] || { echo "no first frame reported by $exe" >&2; cat "$data/err" >&2; exit 1; }
+  echo $((first - start))
+}
+
+# rss_mb EXE [ARGS...]: resident memory after 3 s.
+rss_mb() {
+  local exe=$1 pid rss
+  shift
+  rm -rf "${data:?}"/*
+  "$exe" --data-dir "$data" "$@" 2>/dev/null &
+  pid=$!
+  sleep 3
+  rss=$(awk '/VmRSS/ { printf "%.1f", $2 / 1024 }' "/proc/$pid/status")
+  kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true
+  echo "$rss"
+}
+
+declare -A game menu rssGame rssMenu
+for _ in $(seq "$rounds"); do
+  for e in "${exes[@]}"; do
+    game[$e]+="$(launch_ms "$e" --board-type 5) "
+    menu[$e]+="$(launch_ms "$e") "
+  done
+done
+for _ in $(seq $(((rounds + 2) / 3))); do
+  for e in "${exes[@]}"; do
+    rssGame[$e]+="$(rss_mb "$e" --board-type 5) "
+    rssMenu[$e]+="$(rss_mb "$e") "
+  done
+done
+for e in "${exes[@]}"; do
+  echo "$e"
+  echo "  launch to first game frame: $(echo "${game[$e]}" | median) ms (median of $rounds: ${game[$e]})"
+  echo "  launch to first menu frame: $(echo "${menu[$e]}" | median) ms (median of $rounds: ${menu[$e]})"
+  echo "  resident playing: $(echo "${rssGame[$e]}" | median) MB (${rssGame[$e]})"
+  echo "  resident in the menu: $(echo "${rssMenu[$e]}" | median) MB (${rssMenu[$e]})"
+done
