@@ -17,13 +17,15 @@
 #include "launch/settings_overrides.h"
 #include "services/data_dir.h"
 #include "services/local_ad_network.h"
+#include "services/url_opener.h"
 #include "util/fps_toggle.h"
 
 namespace launch {
 namespace {
 
-// Settings for SDL's start only, each where the user has not set it, and taken back once the
-// window is up so that programs we start (the browser for a link) get the user's own.
+// Settings for the game's own process, each where the user has not set it. They stay until the
+// run ends (other threads may read the environment, so it is not changed under them), and the
+// programs we start (the browser for a link) get the user's own environment without them.
 class StartupEnvironment {
 public:
     StartupEnvironment() {
@@ -45,7 +47,9 @@ public:
 private:
     void SetUnlessSet(const char* name, const char* value) {
         if (std::getenv(name)) return;
-        if (::setenv(name, value, 0) == 0) mSet.emplace_back(name);
+        if (::setenv(name, value, 0) != 0) return;
+        mSet.emplace_back(name);
+        services::DesktopUrlOpener::KeepFromChildren(std::string(name) + "=" + value);
     }
     std::vector<std::string> mSet;
 };
@@ -110,9 +114,7 @@ int RunDesktopCommand(const Options& o, const std::string& assetsRoot) {
     }
     backends::sdl::DesktopLoop loop(e, options);
     int rc = 1;
-    const bool opened = loop.Open();
-    startupEnvironment.Restore();  // SDL has read them; the other threads started so far read no environment
-    if (opened) {
+    if (loop.Open()) {
         AppServices withBackend = withWiring;
         withBackend.text = loop.text();
         withBackend.audio = loop.audio();

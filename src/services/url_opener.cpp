@@ -3,9 +3,12 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <string>
+#include <vector>
 
 extern char** environ;
 
@@ -37,6 +40,15 @@ bool IsOpenableUrl(std::string_view url) {
     return true;
 }
 
+namespace {
+std::vector<std::string>& KeptFromChildren() {
+    static std::vector<std::string> entries;
+    return entries;
+}
+}  // namespace
+
+void DesktopUrlOpener::KeepFromChildren(std::string entry) { KeptFromChildren().push_back(std::move(entry)); }
+
 DesktopUrlOpener::~DesktopUrlOpener() { Reap(false); }
 
 bool DesktopUrlOpener::Open(const std::string& url) {
@@ -49,7 +61,12 @@ bool DesktopUrlOpener::Open(const std::string& url) {
     std::string argument = url;
     char* argv[] = {program.data(), argument.data(), nullptr};
     pid_t pid = 0;
-    const int rc = ::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e)
+        if (std::find(KeptFromChildren().begin(), KeptFromChildren().end(), *e) == KeptFromChildren().end())
+            env.push_back(*e);
+    env.push_back(nullptr);
+    const int rc = ::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, env.data());
     if (rc != 0) {
         std::cerr << "url: could not start " << mProgram << ": " << std::strerror(rc) << "\n";
         return false;

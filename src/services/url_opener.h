@@ -17,6 +17,9 @@ class DesktopUrlOpener final : public platform::IUrlOpener {
 public:
     // program is looked up on PATH; tests give a stand-in.
     explicit DesktopUrlOpener(std::string program = "xdg-open") : mProgram(std::move(program)) {}
+    // An environment entry ("NAME=value") the game set for itself only: the programs it starts
+    // do not get it. Called at start, before any opener runs.
+    static void KeepFromChildren(std::string entry);
     // Reaps what has finished, without waiting.
     ~DesktopUrlOpener() override;
     // Starts the program with the address as its one argument, no shell; returns at once.

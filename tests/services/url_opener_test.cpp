@@ -70,3 +70,27 @@ TEST(UrlOpener, HeadlessRecordsWhatItWouldOpen) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the game set in its own environment (for SDL's start) does not reach the browser.
+TEST(UrlOpener, ProgramsStartedDoNotGetTheGamesOwnEnvironment) {
+    fakes::TempDir dir;
+    const auto script = dir / "opener";
+    const auto out = dir / "env";
+    fakes::WriteFileBytes(script, "#!/bin/sh\nenv > '" + out.string() + "'\n");
+    ::chmod(script.c_str(), 0755);
+    ::setenv("BLOCKFALL_TEST_OWN", "game", 1);
+    ::setenv("BLOCKFALL_TEST_USER", "user", 1);
+    services::DesktopUrlOpener::KeepFromChildren("BLOCKFALL_TEST_OWN=game");
+    services::DesktopUrlOpener opener(script.string());
+    ASSERT_TRUE(opener.Open("https://example.org/"));
+    opener.WaitForAll();
+    const std::string env = fakes::ReadFileBytes(out);
+    EXPECT_EQ(env.find("BLOCKFALL_TEST_OWN"), std::string::npos) << env;
+    EXPECT_NE(env.find("BLOCKFALL_TEST_USER=user"), std::string::npos) << env;
+    ::unsetenv("BLOCKFALL_TEST_OWN");
+    ::unsetenv("BLOCKFALL_TEST_USER");
+}
+
+}  // namespace
