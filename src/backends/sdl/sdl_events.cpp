@@ -20,6 +20,9 @@ bool MapKey(SDL_Keycode sym, Key& key) {
         case SDLK_UP: key = Key::Up; return true;
         case SDLK_RETURN:
         case SDLK_KP_ENTER: key = Key::Return; return true;
+        case SDLK_TAB: key = Key::Tab; return true;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT: key = Key::Shift; return true;
         default: return false;
     }
 }

@@ -1,0 +1,45 @@
+#pragma once
+// Step 3, after the pointers: keys to the UI. The topmost canvas that carries a FocusScope
+// (the current dialog, or the menu screen in front) owns the focus; arrows and Tab move it
+// over its live, interactable buttons in hierarchy order, Return and Space press it. With no
+// scope on screen (a game in play) the keys are left alone for the game.
+#include <vector>
+
+#include "engine/button.h"
+#include "engine/component.h"
+#include "engine/handle.h"
+#include "engine/math.h"
+#include "engine/ref.h"
+
+namespace engine {
+
+class Engine;
+class Object;
+
+// Put on a canvas's root object: its buttons can take the focus while the canvas is the
+// topmost one with a scope.
+class FocusScope : public Component {
+    ENGINE_COMPONENT(FocusScope)
+public:
+    Ref<Button> defaultFocus;  // focused when the scope comes to the top; empty: its first button
+    ENGINE_REFS(defaultFocus)
+};
+
+// Owned by the engine.
+class UiFocus {
+public:
+    void Dispatch(Engine& engine);
+    // The focused button's object, drawn with an outline; null when nothing has the focus.
+    Button* focused(const Engine& engine) const;
+
+    Color outlineColor{1.0f, 0.84f, 0.25f, 1};
+    float outlineUnits = 10;  // canvas units
+
+private:
+    FocusScope* TopScope(const Engine& engine) const;
+    Handle mScope;
+    Handle mFocused;
+    std::vector<Button*> mButtons;  // reused every frame
+};
+
+}  // namespace engine
