@@ -122,6 +122,7 @@ void Engine::Frame(std::span<const platform::InputEvent> events, float frameSeco
     ++mTime.frameCount;
     mInFrame = false;
 
+    mFocus->Settle(*this);
     BuildDrawList();
 }
 

@@ -30,42 +30,45 @@ Button* UiFocus::focused(const Engine& engine) const {
     return b && b->IsInteractable() ? b : nullptr;
 }
 
-void UiFocus::Dispatch(Engine& engine) {
+// Which scope is on top and which of its buttons has the focus. A scope that has just come to
+// the top starts on its default; a focus that went away (its button hidden or disabled) goes
+// back there too. Null when no button can take the focus.
+Button* UiFocus::Settle(Engine& engine) {
     FocusScope* scope = TopScope(engine);
-    if (!scope) {
-        mScope = {};
-        mFocused = {};
-        return;
-    }
     mButtons.clear();
-    scope->object()->GetComponentsInChildren(mButtons);
-    std::erase_if(mButtons, [](const Button* b) { return !b->IsInteractable(); });
-    if (mButtons.empty()) {
-        mFocused = {};
-        mScope = scope->handle();
-        return;
+    if (scope) {
+        scope->object()->GetComponentsInChildren(mButtons);
+        std::erase_if(mButtons, [](const Button* b) { return !b->IsInteractable(); });
     }
-
-    // A scope that has just come to the top starts on its default; a focus that went away
-    // (its button hidden or disabled) goes back there too.
+    if (mButtons.empty()) {
+        mScope = scope ? scope->handle() : Handle{};
+        mFocused = {};
+        return nullptr;
+    }
     auto at = std::find(mButtons.begin(), mButtons.end(), focused(engine));
-    if (!(mScope == scope->handle()) || at == mButtons.end()) {
-        Button* start = scope->defaultFocus.get();
-        at = std::find(mButtons.begin(), mButtons.end(), start);
+    if (mScope != scope->handle() || at == mButtons.end()) {
+        at = std::find(mButtons.begin(), mButtons.end(), scope->defaultFocus.get());
         if (at == mButtons.end()) at = mButtons.begin();
     }
     mScope = scope->handle();
+    mFocused = (*at)->handle();
+    return *at;
+}
 
+void UiFocus::Dispatch(Engine& engine) {
+    Button* now = Settle(engine);
+    if (!now) return;
     InputState& input = engine.mInput;
     const bool back = input.GetKeyDown(Key::Up) || input.GetKeyDown(Key::Left) ||
                       (input.GetKeyDown(Key::Tab) && input.GetKey(Key::Shift));
     const bool next = !back && (input.GetKeyDown(Key::Down) || input.GetKeyDown(Key::Right) || input.GetKeyDown(Key::Tab));
-    const auto n = static_cast<std::ptrdiff_t>(mButtons.size());
-    std::ptrdiff_t i = at - mButtons.begin();
-    if (back) i = (i + n - 1) % n;
-    if (next) i = (i + 1) % n;
-    Button* now = mButtons[static_cast<std::size_t>(i)];
-    mFocused = now->handle();
+    if (back || next) {
+        const auto n = static_cast<std::ptrdiff_t>(mButtons.size());
+        std::ptrdiff_t i = std::find(mButtons.begin(), mButtons.end(), now) - mButtons.begin();
+        i = back ? (i + n - 1) % n : (i + 1) % n;
+        now = mButtons[static_cast<std::size_t>(i)];
+        mFocused = now->handle();
+    }
     // Keys the UI used are not the game's as well: a Space that pressed Continue must not
     // also turn the piece once the dialog has gone.
     for (Key k : {Key::Up, Key::Down, Key::Left, Key::Right, Key::Tab}) input.Consume(k);

@@ -29,6 +29,9 @@ public:
 class UiFocus {
 public:
     void Dispatch(Engine& engine);
+    // Follows what the frame changed (a dialog opened, a screen shown) before the picture is
+    // drawn, so the focus shows in the very picture that first shows its dialog.
+    Button* Settle(Engine& engine);
     // The focused button's object, drawn with an outline; null when nothing has the focus.
     Button* focused(const Engine& engine) const;
 

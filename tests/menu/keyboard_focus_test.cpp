@@ -1,0 +1,190 @@
+// Keyboard through every screen and dialog: the focus starts on each one's default button,
+// arrows and Tab move it, Return and Space press it; in play the keys stay the game's.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dialogs/quit_game_dialog.h"
+#include "engine/ui_focus.h"
+#include "gameplay/block.h"
+#include "gameplay/game_controller.h"
+#include "menu_world.h"
+
+namespace {
+
+using platform::Key;
+using Chord = std::vector<Key>;  // keys going down together in one frame
+
+// The table's steps reach into the world, so what they use is public here.
+class KeyboardFocus : public MenuWorld {
+public:
+    using MenuWorld::Caption;
+    using MenuWorld::dm;
+    using MenuWorld::engine;
+    using MenuWorld::Escape;
+    using MenuWorld::Step;
+    using MenuWorld::services;
+    using MenuWorld::store;
+    fakes::FakeAndroidBridge bridge;
+    std::optional<ScopedAppServices> withBridge;
+    void Keys(const std::vector<Chord>& chords) {
+        for (const Chord& c : chords) {
+            for (Key k : c) backend->KeyDown(k);
+            Step();
+            for (Key k : c) backend->KeyUp(k);
+            Step();
+        }
+    }
+    std::string Focused() const {
+        const engine::Button* b = engine->focusedButton();
+        return b ? b->object()->name() : "";
+    }
+    void Play() {
+        Keys({{Key::Return}});  // Play has the focus on the main screen
+        Step(3);
+        ASSERT_NE(GameController::instance.get(), nullptr);
+    }
+    void EndTheGame() {
+        for (int i = 0; i < 200 && !dm().isActiveDialog(); ++i) Keys({{Key::Down}});
+        ASSERT_TRUE(dm().isActiveDialog());
+        ASSERT_EQ(dm().activeDialog()->object()->name(), "GameOverDialog");
+    }
+    bool OnMenu(const char* screen) const { return engine->activeSceneIndex() == content::kMenuSceneIndex && CurrentScreen() == screen; }
+};
+
+struct Case {
+    const char* where;
+    std::function<void(KeyboardFocus&)> reach;
+    std::vector<Chord> keys;
+    const char* focused;
+    Key press;
+    std::function<bool(KeyboardFocus&)> pressed;
+};
+
+std::vector<Case> Cases() {
+    auto none = [](KeyboardFocus&) {};
+    auto options = [](KeyboardFocus& w) { w.Keys({{Key::Down}, {Key::Down}, {Key::Return}}); };
+    auto blocks = [](KeyboardFocus& w) { w.Keys({{Key::Down}, {Key::Return}}); };
+    auto quitGame = [](KeyboardFocus& w) {
+        w.withBridge.emplace(AppServices{.settings = &w.store, .clock = &w.services.clock, .androidBridge = &w.bridge});
+        w.Escape();
+    };
+    auto pause = [](KeyboardFocus& w) {
+        w.Play();
+        w.Escape();
+    };
+    auto gameOver = [](KeyboardFocus& w) {
+        w.Play();
+        w.EndTheGame();
+    };
+    auto noDialog = [](KeyboardFocus& w) { return !w.dm().isActiveDialog(); };
+    auto inGame = [](KeyboardFocus& w) { return w.engine->activeSceneIndex() != content::kMenuSceneIndex; };
+    return {
+        {"main", none, {}, "PlayButton", Key::Return, inGame},
+        {"main", none, {{Key::Down}}, "BlocksButton", Key::Space, [](KeyboardFocus& w) { return w.OnMenu(kBlocksScreen); }},
+        {"main", none, {{Key::Tab}, {Key::Tab}}, "OptionsButton", Key::Return,
+         [](KeyboardFocus& w) { return w.OnMenu(kOptionsScreen); }},
+        {"main", none, {{Key::Up}}, "OptionsButton", Key::Return, [](KeyboardFocus& w) { return w.OnMenu(kOptionsScreen); }},
+        {"main", none, {{Key::Shift, Key::Tab}, {Key::Right}}, "PlayButton", Key::Space, inGame},
+        {"options", options, {}, "SoundButton", Key::Return,
+         [](KeyboardFocus& w) { return w.store.GetInt("options_sound", 1) == 0; }},
+        {"options", options, {{Key::Down}}, "SpeedButton", Key::Space,
+         [](KeyboardFocus& w) { return w.Caption(kOptionsList + "SpeedRow/SpeedButton") == "1.5x"; }},
+        {"options", options, {{Key::Shift, Key::Tab}}, "BackButton", Key::Return,
+         [](KeyboardFocus& w) { return w.OnMenu(kMainScreen); }},
+        {"blocks", blocks, {}, "BlockSet1", Key::Return, [](KeyboardFocus& w) { return w.OnMenu(kMainScreen); }},
+        {"blocks", blocks, {{Key::Down}}, "BlockSet2", Key::Return,
+         [](KeyboardFocus& w) { return w.OnMenu(kMainScreen) && w.store.GetInt("selected_blocks", 0) == 1; }},
+        {"quit game", quitGame, {}, "CancelButton", Key::Return,
+         [](KeyboardFocus& w) { return !w.dm().isActiveDialog() && w.OnMenu(kMainScreen); }},
+        {"quit game", quitGame, {{Key::Left}}, "QuitButton", Key::Space,
+         [](KeyboardFocus& w) { return !w.bridge.calls().empty() && w.bridge.calls().back() == "com.tervane.library.quitapp.QuitApp.quit"; }},
+        {"pause", pause, {}, "ContinueButton", Key::Space, noDialog},
+        {"pause", pause, {{Key::Left}}, "LeaveButton", Key::Return,
+         [](KeyboardFocus& w) {
+             w.Step(3);
+             return w.OnMenu(kMainScreen);
+         }},
+        {"game over", gameOver, {}, "RestartButton", Key::Return,
+         [](KeyboardFocus& w) {
+             w.Step(3);
+             return !w.dm().isActiveDialog() && w.engine->activeSceneIndex() != content::kMenuSceneIndex &&
+                    GameController::instance.get() && GameController::instance->currentBlock();
+         }},
+        {"game over", gameOver, {{Key::Right}}, "BackToMenuButton", Key::Space,
+         [](KeyboardFocus& w) {
+             w.Step(3);
+             return w.OnMenu(kMainScreen);
+         }},
+    };
+}
+
+class KeyboardFocusTable : public KeyboardFocus, public testing::WithParamInterface<Case> {};
+
+TEST_P(KeyboardFocusTable, MovesAndPresses) {
+    const Case& c = GetParam();
+    store.SetInt("options_immediate_block_fall", 1);  // a drop lands at once: short games
+    Start();
+    c.reach(*this);
+    Keys(c.keys);
+    EXPECT_EQ(Focused(), c.focused);
+    Keys({{c.press}});
+    EXPECT_TRUE(c.pressed(*this));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryScreenAndDialog, KeyboardFocusTable, testing::ValuesIn(Cases()),
+                         [](const testing::TestParamInfo<Case>& info) {
+                             std::string name = std::to_string(info.index) + "_" + info.param.focused;
+                             return name;
+                         });
+
+TEST_F(KeyboardFocus, InPlayTheKeysStayTheGames) {
+    Start();
+    Play();
+    EXPECT_EQ(engine->focusedButton(), nullptr);
+    GameController::instance->SetCurrentBlockForTest(7, 5, 4);  // a piece that turns
+    Keys({{Key::Tab}, {Key::Return}});
+    EXPECT_FALSE(dm().isActiveDialog());
+    Keys({{Key::Space}});
+    EXPECT_NE(GameController::instance->currentBlock()->type, 7);  // Space turned it
+}
+
+// The Space that presses Continue must not also turn the piece once the dialog has gone.
+TEST_F(KeyboardFocus, TheKeyThatClosesADialogIsNotAlsoAGameKey) {
+    Start();
+    Play();
+    GameController::instance->SetCurrentBlockForTest(7, 5, 4);
+    Escape();
+    backend->KeyDown(Key::Space);
+    Step();
+    EXPECT_FALSE(dm().isActiveDialog());
+    EXPECT_FALSE(engine->input().GetKey(Key::Space));
+    backend->KeyUp(Key::Space);
+    Step();
+    EXPECT_EQ(GameController::instance->currentBlock()->type, 7);
+}
+
+TEST_F(KeyboardFocus, TheFocusedButtonIsOutlinedAndNothingIsInPlay) {
+    auto outlines = [this] {
+        const engine::Button* b = engine->focusedButton();
+        int n = 0;
+        for (const engine::DrawCommand& c : engine->drawList().commands)
+            if (b && c.objectId == b->object()->handle().index && c.kind == engine::DrawKind::Rect &&
+                c.color.r == 1.0f && c.color.g == 0.84f)
+                ++n;
+        return n;
+    };
+    Start();
+    EXPECT_EQ(outlines(), 4);
+    Keys({{Key::Down}});
+    EXPECT_EQ(Focused(), "BlocksButton");
+    EXPECT_EQ(outlines(), 4);
+    Keys({{Key::Up}});
+    Play();
+    EXPECT_EQ(outlines(), 0);
+}
+
+}  // namespace
