@@ -1,7 +1,8 @@
 #pragma once
 // Step 3, after the pointers: keys to the UI. The topmost canvas that carries a FocusScope
-// (the current dialog, or the menu screen in front) owns the focus; arrows and Tab move it
-// over its live, interactable buttons in hierarchy order, Return and Space press it. With no
+// (the current dialog, or the menu screen in front) owns the focus over its live, interactable
+// buttons: Tab (Shift+Tab back) goes round them in hierarchy order, the arrows go to the
+// nearest one on that side, Return and Space press it. With no
 // scope on screen (a game in play) the keys are left alone for the game.
 #include <vector>
 
@@ -37,11 +38,15 @@ public:
 
     Color outlineColor{1.0f, 0.84f, 0.25f, 1};
     float outlineUnits = 10;  // canvas units
+    // Keys are not taken this long after a scope comes to the top: a game ends while the player
+    // is hammering Space or Down, and those presses must not restart it or move the focus.
+    float guardSeconds = 0.25f;
 
 private:
     FocusScope* TopScope(const Engine& engine) const;
     Handle mScope;
     Handle mFocused;
+    float mScopeSince = 0;  // unscaled time it came to the top
     std::vector<Button*> mButtons;  // reused every frame
 };
 

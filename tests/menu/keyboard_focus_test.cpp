@@ -1,5 +1,6 @@
 // Keyboard through every screen and dialog: the focus starts on each one's default button,
-// arrows and Tab move it, Return and Space press it; in play the keys stay the game's.
+// Tab goes round, the arrows go to the nearest button on their side, Return and Space press
+// it; in play the keys stay the game's.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -38,11 +39,14 @@ public:
             Step();
         }
     }
+    // Keys wait a moment after a screen or dialog comes up (UiFocus::guardSeconds).
+    void Settle() { Step(20); }
     std::string Focused() const {
         const engine::Button* b = engine->focusedButton();
         return b ? b->object()->name() : "";
     }
     void Play() {
+        Settle();
         Keys({{Key::Return}});  // Play has the focus on the main screen
         Step(3);
         ASSERT_NE(GameController::instance.get(), nullptr);
@@ -66,8 +70,14 @@ struct Case {
 
 std::vector<Case> Cases() {
     auto none = [](KeyboardFocus&) {};
-    auto options = [](KeyboardFocus& w) { w.Keys({{Key::Down}, {Key::Down}, {Key::Return}}); };
-    auto blocks = [](KeyboardFocus& w) { w.Keys({{Key::Down}, {Key::Return}}); };
+    auto options = [](KeyboardFocus& w) {
+        w.Settle();
+        w.Keys({{Key::Down}, {Key::Down}, {Key::Return}});
+    };
+    auto blocks = [](KeyboardFocus& w) {
+        w.Settle();
+        w.Keys({{Key::Down}, {Key::Return}});
+    };
     auto quitGame = [](KeyboardFocus& w) {
         w.withBridge.emplace(AppServices{.settings = &w.store, .clock = &w.services.clock, .androidBridge = &w.bridge});
         w.Escape();
@@ -87,8 +97,11 @@ std::vector<Case> Cases() {
         {"main", none, {{Key::Down}}, "BlocksButton", Key::Space, [](KeyboardFocus& w) { return w.OnMenu(kBlocksScreen); }},
         {"main", none, {{Key::Tab}, {Key::Tab}}, "OptionsButton", Key::Return,
          [](KeyboardFocus& w) { return w.OnMenu(kOptionsScreen); }},
-        {"main", none, {{Key::Up}}, "OptionsButton", Key::Return, [](KeyboardFocus& w) { return w.OnMenu(kOptionsScreen); }},
-        {"main", none, {{Key::Shift, Key::Tab}, {Key::Right}}, "PlayButton", Key::Space, inGame},
+        {"main", none, {{Key::Up}, {Key::Left}}, "PlayButton", Key::Return, inGame},  // nothing lies that way
+        {"main", none, {{Key::Shift, Key::Tab}, {Key::Right}}, "OptionsButton", Key::Space,
+         [](KeyboardFocus& w) { return w.OnMenu(kOptionsScreen); }},
+        {"main", none, {{Key::Down}, {Key::Down}, {Key::Down}, {Key::Up}}, "BlocksButton", Key::Return,
+         [](KeyboardFocus& w) { return w.OnMenu(kBlocksScreen); }},
         {"options", options, {}, "SoundButton", Key::Return,
          [](KeyboardFocus& w) { return w.store.GetInt("options_sound", 1) == 0; }},
         {"options", options, {{Key::Down}}, "SpeedButton", Key::Space,
@@ -114,7 +127,7 @@ std::vector<Case> Cases() {
              return !w.dm().isActiveDialog() && w.engine->activeSceneIndex() != content::kMenuSceneIndex &&
                     GameController::instance.get() && GameController::instance->currentBlock();
          }},
-        {"game over", gameOver, {{Key::Right}}, "BackToMenuButton", Key::Space,
+        {"game over", gameOver, {{Key::Down}, {Key::Right}, {Key::Left}}, "BackToMenuButton", Key::Space,
          [](KeyboardFocus& w) {
              w.Step(3);
              return w.OnMenu(kMainScreen);
@@ -129,6 +142,7 @@ TEST_P(KeyboardFocusTable, MovesAndPresses) {
     store.SetInt("options_immediate_block_fall", 1);  // a drop lands at once: short games
     Start();
     c.reach(*this);
+    Settle();
     Keys(c.keys);
     EXPECT_EQ(Focused(), c.focused);
     Keys({{c.press}});
@@ -158,6 +172,7 @@ TEST_F(KeyboardFocus, TheKeyThatClosesADialogIsNotAlsoAGameKey) {
     Play();
     GameController::instance->SetCurrentBlockForTest(7, 5, 4);
     Escape();
+    Settle();
     backend->KeyDown(Key::Space);
     Step();
     EXPECT_FALSE(dm().isActiveDialog());
@@ -165,6 +180,21 @@ TEST_F(KeyboardFocus, TheKeyThatClosesADialogIsNotAlsoAGameKey) {
     backend->KeyUp(Key::Space);
     Step();
     EXPECT_EQ(GameController::instance->currentBlock()->type, 7);
+}
+
+// The game ends while the player hammers the game keys: those presses neither restart it nor
+// move the focus off Restart; once the dialog has been up a moment the keys work.
+TEST_F(KeyboardFocus, KeysWaitAMomentAfterADialogComesUp) {
+    store.SetInt("options_immediate_block_fall", 1);
+    Start();
+    Play();
+    EndTheGame();
+    Keys({{Key::Space}, {Key::Down}, {Key::Return}});
+    EXPECT_TRUE(dm().isActiveDialog());
+    EXPECT_EQ(Focused(), "RestartButton");
+    Settle();
+    Keys({{Key::Left}});
+    EXPECT_EQ(Focused(), "BackToMenuButton");
 }
 
 TEST_F(KeyboardFocus, TheFocusedButtonIsOutlinedAndNothingIsInPlay) {
@@ -179,6 +209,7 @@ TEST_F(KeyboardFocus, TheFocusedButtonIsOutlinedAndNothingIsInPlay) {
     };
     Start();
     EXPECT_EQ(outlines(), 4);
+    Settle();
     Keys({{Key::Down}});
     EXPECT_EQ(Focused(), "BlocksButton");
     EXPECT_EQ(outlines(), 4);
