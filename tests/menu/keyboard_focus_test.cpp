@@ -197,6 +197,20 @@ TEST_F(KeyboardFocus, KeysWaitAMomentAfterADialogComesUp) {
     EXPECT_EQ(Focused(), "BackToMenuButton");
 }
 
+// A privacy question over the menu holds the keys: none reach the screen beneath it.
+TEST_F(KeyboardFocus, APrivacyQuestionTakesTheFocusFromTheScreenBeneath) {
+    Start();
+    dm().CreateAndShowDialog(dm().euUserDialogTemplate.get());
+    Settle();
+    ASSERT_TRUE(dm().isActiveDialog());
+    const engine::Object* dialog = dm().activeDialog()->object();
+    const engine::Button* b = engine->focusedButton();
+    ASSERT_NE(b, nullptr);
+    const engine::Object* o = b->object();
+    while (o && o != dialog) o = o->parent();
+    EXPECT_EQ(o, dialog) << b->object()->name() << " is not on " << dialog->name();
+}
+
 TEST_F(KeyboardFocus, TheFocusedButtonIsOutlinedAndNothingIsInPlay) {
     auto outlines = [this] {
         const engine::Button* b = engine->focusedButton();
