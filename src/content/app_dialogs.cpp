@@ -7,6 +7,7 @@
 #include "dialogs/no_internet_connection_dialog.h"
 #include "dialogs/toast_message.h"
 #include "engine/canvas_group.h"
+#include "engine/ui_focus.h"
 #include "util/fps.h"
 #include "util/fps_toggle.h"
 
@@ -38,8 +39,9 @@ Object* BuildFeedbackTemplate(engine::Engine& e, Object* parent) {
     MakeLabel(panel, "Hint", At({0.5f, 1}, {0, -220}, {800, 80}), kFeedbackHint, 50, theme::kTextDim);
     MakeButton(panel, "RateButton", At({0.5f, 0}, {0, 430}, {600, 140}), kRate, theme::kButton)
         ->onClick.Bind(dialog, &FeedbackDialog::Rate);
-    MakeButton(panel, "LaterButton", At({0.5f, 0}, {0, 270}, {600, 130}), kLater, theme::kButtonQuiet)
-        ->onClick.Bind(dialog, &FeedbackDialog::Later);
+    engine::Button* later = MakeButton(panel, "LaterButton", At({0.5f, 0}, {0, 270}, {600, 130}), kLater, theme::kButtonQuiet);
+    later->onClick.Bind(dialog, &FeedbackDialog::Later);
+    panel->parent()->GetComponent<engine::FocusScope>()->defaultFocus = later;  // asks nothing of the player
     MakeButton(panel, "DontShowAgainButton", At({0.5f, 0}, {0, 110}, {600, 130}), kDontShowAgain, theme::kButtonQuiet)
         ->onClick.Bind(dialog, &FeedbackDialog::DontShowAgain);
     RoundDialogPanel(panel);
@@ -67,6 +69,7 @@ Object* BuildNoInternetConnectionTemplate(engine::Engine& e, Object* parent) {
     engine::Button* retry = MakeButton(panel, "RetryButton", At({0.5f, 0}, {200, 120}, {360, 140}), kRetry, theme::kButton);
     retry->onClick.Bind(dialog, &NoInternetConnectionDialog::RetryConnection);
     dialog->retryBtn = retry;
+    panel->parent()->GetComponent<engine::FocusScope>()->defaultFocus = retry;
     MakeButton(panel, "CloseButton", At({0.5f, 0}, {-200, 120}, {360, 140}), kClose, theme::kButtonQuiet)
         ->onClick.Bind(static_cast<DialogWindow*>(dialog), &DialogWindow::Hide);
     RoundDialogPanel(panel);

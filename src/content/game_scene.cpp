@@ -19,6 +19,7 @@
 #include "engine/particle_effect.h"
 #include "engine/resources.h"
 #include "engine/sprite_renderer.h"
+#include "engine/ui_focus.h"
 #include "gameplay/block.h"
 #include "gameplay/board_geometry.h"
 #include "gameplay/game_controller.h"
@@ -154,6 +155,7 @@ GameOverDialog* BuildGameOverDialog(engine::Engine& e) {
     menu->onClick.Bind(dialog, &GameOverDialog::BackToMenu);
     engine::Button* restart = MakeButton(panel, "RestartButton", At({0.5f, 0}, {200, 130}, {360, 140}), kRestart, theme::kButton);
     restart->onClick.Bind(dialog, &GameOverDialog::Restart);
+    dialog->object()->GetComponent<engine::FocusScope>()->defaultFocus = restart;
     RoundDialogPanel(panel);
     return dialog;
 }
@@ -167,6 +169,7 @@ QuitToMainMenuDialog* BuildQuitDialog(engine::Engine& e) {
     leave->onClick.Bind(dialog, &QuitToMainMenuDialog::QuitToMainMenu);
     engine::Button* cont = MakeButton(panel, "ContinueButton", At({0.5f, 0}, {200, 120}, {360, 140}), kContinue, theme::kButton);
     cont->onClick.Bind(static_cast<DialogWindow*>(dialog), &DialogWindow::Hide);
+    dialog->object()->GetComponent<engine::FocusScope>()->defaultFocus = cont;
     RoundDialogPanel(panel);
     return dialog;
 }

@@ -12,6 +12,7 @@
 #include "engine/canvas_group.h"
 #include "engine/resources.h"
 #include "engine/scroll_view.h"
+#include "engine/ui_focus.h"
 #include "gameplay/block.h"
 #include "menu/block_set_preview.h"
 #include "menu/blocks_selection_screen.h"
@@ -119,6 +120,7 @@ Screen* MakeScreen(engine::Engine& e, const char* name) {
     Object* root = MakeCanvas(e, name, theme::kCanvasHud);
     root->SetActive(false);
     FadeIn(root);
+    root->AddComponent<engine::FocusScope>();
     return root->AddComponent<Screen>();
 }
 
@@ -223,6 +225,7 @@ MainScreen* BuildMainScreen(engine::Engine& e) {
     play->onClick.Bind(screen, &MainScreen::PlayGame);
     blocks->onClick.Bind(screen, &MainScreen::ShowBlocksSelectionScreen);
     options->onClick.Bind(screen, &MainScreen::ShowOptionsScreen);
+    root->GetComponent<engine::FocusScope>()->defaultFocus = play;
     return screen;
 }
 
@@ -275,6 +278,7 @@ OptionsScreen* BuildOptionsScreen(engine::Engine& e, Menu* menu) {
     buttons[5]->onClick.Bind(screen, &OptionsScreen::OnContinuousMovementClick);
     buttons[6]->onClick.Bind(screen, &OptionsScreen::OnShowArrowsUIClick);
     buttons[7]->onClick.Bind(screen, &OptionsScreen::ShowPrivacyPolicy);
+    root->GetComponent<engine::FocusScope>()->defaultFocus = buttons[0];
     return screen;
 }
 
@@ -307,6 +311,7 @@ BlocksSelectionScreen* BuildBlocksSelectionScreen(engine::Engine& e, Menu* menu)
         select->blockSet = static_cast<int>(n);
         select->screen = screen;
         button->onClick.Bind(select, &BlocksSelectionItem::Select);
+        if (n == 0) root->GetComponent<engine::FocusScope>()->defaultFocus = button;
         MakeLabel(item, "Name", {{0, 0}, {0, 1}, {0, 0.5f}, {36, 0}, {240, 0}}, kBlockSetNames[n], 50,
                   theme::kTextOnLight, engine::TextAlign::MiddleLeft);
         // Kept clear of the longest name ("Patterns") and of the item's rounded right end.
@@ -319,6 +324,7 @@ QuitGameDialog* BuildQuitGameDialog(engine::Engine& e) {
     Object* root = MakeCanvas(e, "QuitGameDialog", theme::kCanvasDialogs);
     root->SetActive(false);
     auto* dialog = root->AddComponent<QuitGameDialog>();
+    auto* focus = root->AddComponent<engine::FocusScope>();
     MakeImage(root, "Backdrop", Fill(), theme::kBackdrop, nullptr, true);
     // The panel's rect takes in its shadow; what is on it is placed from the body's edges.
     // Opaque, so nothing of the screen below shows through the body.
@@ -346,6 +352,7 @@ QuitGameDialog* BuildQuitGameDialog(engine::Engine& e) {
     FadeIn(root, pop);
     quit->onClick.Bind(dialog, &QuitGameDialog::QuitGame);
     cancel->onClick.Bind(static_cast<DialogWindow*>(dialog), &DialogWindow::Hide);
+    focus->defaultFocus = cancel;  // staying is the safe choice
     return dialog;
 }
 

@@ -3,6 +3,7 @@
 #include "content/theme.h"
 #include "content/ui_builder.h"
 #include "dialogs/dialog_manager.h"
+#include "engine/ui_focus.h"
 #include "privacy/eu_user_dialog.h"
 #include "privacy/privacy_policy_dialog.h"
 
@@ -37,6 +38,7 @@ const Layout kStretch{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}};
 Object* MakeFrame(engine::Engine& e, const char* name, Object*& content, Layout contentLayout) {
     Object* root = MakeCanvas(e, name, kPrivacyCanvasOrder);
     root->SetActive(false);
+    root->AddComponent<engine::FocusScope>();  // else the keys would reach the screen beneath
     Object* backdrop = MakeImage(root, "Backdrop", kStretch, theme::kBackdrop, nullptr, true)->object();
     content = MakeImage(backdrop, "Content", contentLayout, theme::kPanel, nullptr, true)->object();
     return root;

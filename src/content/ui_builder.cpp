@@ -1,5 +1,7 @@
 #include "content/ui_builder.h"
 
+#include "engine/ui_focus.h"
+
 #include "content/theme.h"
 #include "animation/transform_animation.h"
 #include "engine/canvas.h"
@@ -83,6 +85,7 @@ engine::Object* MakeDialogFrame(engine::Engine& e, const std::string& name, int 
                                 engine::Object* parent) {
     engine::Object* root = MakeCanvas(e, name, sortingOrder);
     root->SetActive(false);
+    root->AddComponent<engine::FocusScope>();  // keys reach its buttons while it is on top
     if (parent) root->SetParent(parent, false);
     MakeImage(root, "Backdrop", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, theme::kBackdrop, nullptr, true);
     engine::Object* panel = MakeImage(root, "Panel", At({0.5f, 0.5f}, {0, 0}, panelSize), theme::kPanel, nullptr, true)->object();

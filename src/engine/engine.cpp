@@ -7,6 +7,7 @@
 
 #include "engine/scene_registry.h"
 #include "engine/scheduler.h"
+#include "engine/ui_focus.h"
 #include "engine/ui_pointers.h"
 #include "engine/ui_system.h"
 #include "engine/world_renderer.h"
@@ -29,7 +30,8 @@ Engine::Engine()
       mScenes(std::make_unique<SceneRegistry>()),
       mWorldRenderer(std::make_unique<WorldRenderer>()),
       mUi(std::make_unique<UiSystem>()),
-      mPointers(std::make_unique<UiPointers>()) {
+      mPointers(std::make_unique<UiPointers>()),
+      mFocus(std::make_unique<UiFocus>()) {
     mSlots.resize(1);  // slot 0 means "none"
     mSlots.reserve(4096);
     mObjects.reserve(1024);
@@ -107,6 +109,7 @@ void Engine::Frame(std::span<const platform::InputEvent> events, float frameSeco
     mTime.unscaledTime += frameSeconds;
 
     mPointers->Dispatch(*this);
+    mFocus->Dispatch(*this);
     RunStartsAndUpdates();
     mScheduler->Run();
 
@@ -119,8 +122,11 @@ void Engine::Frame(std::span<const platform::InputEvent> events, float frameSeco
     ++mTime.frameCount;
     mInFrame = false;
 
+    mFocus->Settle(*this);
     BuildDrawList();
 }
+
+Button* Engine::focusedButton() const { return mFocus->focused(*this); }
 
 void Engine::BuildDrawList() {
     mDrawList.Clear();

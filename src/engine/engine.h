@@ -35,6 +35,8 @@ class SceneRegistry;
 class WorldRenderer;
 class UiSystem;
 class UiPointers;
+class UiFocus;
+class Button;
 Object* UiRaycast(Engine& engine, Vec2 screenPoint);
 
 class Engine {
@@ -107,6 +109,8 @@ public:
     void SetTargetFrameRate(int fps) { mTime.targetFrameRate = fps; }
     const InputState& input() const { return mInput; }
     void SetLiteralKeyReleases(bool literal) { mInput.SetLiteralReleases(literal); }
+    // The button the keys would press (menus and dialogs); null in play.
+    Button* focusedButton() const;
     const DrawList& drawList() const { return mDrawList; }
     DrawList& drawList() { return mDrawList; }
     std::size_t runningRoutineCount() const;
@@ -128,6 +132,8 @@ private:
     friend class Object;
     friend class Component;
     friend class Scheduler;
+    friend class UiFocus;  // takes the keys it uses from the input state
+    friend class UiSystem;  // draws the focus
     friend Object* UiRaycast(Engine& engine, Vec2 screenPoint);
     struct Slot {
         Entity* entity = nullptr;
@@ -186,6 +192,7 @@ private:
     std::unique_ptr<WorldRenderer> mWorldRenderer;
     std::unique_ptr<UiSystem> mUi;
     std::unique_ptr<UiPointers> mPointers;
+    std::unique_ptr<UiFocus> mFocus;
     std::size_t mLiveObjects = 0;
     std::uint32_t mNextOrder = 1;
     int mActiveScene = -1;
@@ -228,6 +235,7 @@ namespace Input {
 inline bool GetKeyDown(Key k) { return Engine::Current()->input().GetKeyDown(k); }
 inline bool GetKey(Key k) { return Engine::Current()->input().GetKey(k); }
 inline bool GetKeyUp(Key k) { return Engine::Current()->input().GetKeyUp(k); }
+inline bool focusLost() { return Engine::Current()->input().focusLost(); }
 inline int touchCount() { return Engine::Current()->input().touchCount(); }
 inline const Touch& GetTouch(int i) { return Engine::Current()->input().GetTouch(i); }
 }  // namespace Input

@@ -57,7 +57,16 @@ void InputState::Reset() {
     Reindex();
     mWheel = 0;
     mQuit = false;
+    mFocusLost = false;
     mHasPointer = false;
+}
+
+void InputState::Consume(Key k) {
+    const std::size_t i = Index(k);
+    if (i >= kKeys || !mPressed[i]) return;
+    mPressed[i] = false;
+    mHeld[i] = false;
+    mPendingUp[i] = false;  // its release is not news to anyone
 }
 
 void InputState::BeginFrame(std::span<const platform::InputEvent> events) {
@@ -90,6 +99,7 @@ void InputState::BeginFrame(std::span<const platform::InputEvent> events) {
     for (const Touch& t : mTouches)
         if (Ended(t.phase)) --mLiveTouches;
     mWheel = 0;
+    mFocusLost = false;
 
     for (const platform::InputEvent& e : events) {
         const std::size_t k = Index(e.key);
@@ -158,6 +168,8 @@ void InputState::BeginFrame(std::span<const platform::InputEvent> events) {
                 mHasPointer = false;
                 break;
             case platform::InputEventType::FocusLost:
+                mFocusLost = true;
+                break;
             case platform::InputEventType::FocusGained:
                 break;
         }

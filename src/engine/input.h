@@ -41,6 +41,10 @@ public:
     float wheel() const { return mWheel; }
     Vec2 wheelPosition() const { return mWheelPosition; }
     bool quitRequested() const { return mQuit; }
+    // The window lost the keyboard this frame (desktop).
+    bool focusLost() const { return mFocusLost; }
+    // A key the UI used this frame: it reads as neither pressed nor held from here on.
+    void Consume(Key k);
     // Where a mouse is over the window, held or not; touch screens and headless runs have none.
     bool hasPointer() const { return mHasPointer; }
     Vec2 pointerPosition() const { return mPointer; }
@@ -73,6 +77,7 @@ private:
     float mWheel = 0;
     Vec2 mWheelPosition;
     bool mQuit = false;
+    bool mFocusLost = false;
     bool mHasPointer = false;
     Vec2 mPointer;
     bool mLiteralReleases = false;

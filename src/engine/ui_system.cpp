@@ -5,6 +5,7 @@
 
 #include "engine/draw_list.h"
 #include "engine/engine.h"
+#include "engine/ui_focus.h"
 #include "engine/ui_walk.h"
 
 namespace engine {
@@ -19,6 +20,9 @@ using ui::Walk;
 struct DrawVisitor {
     DrawList& out;
     float scale;  // pixels per canvas unit
+    const Object* focused = nullptr;  // gets an outline drawn around it
+    Color outlineColor;
+    float outlineUnits = 0;
 
     bool Wants(const Inherited& in) const { return in.alpha > 0; }
 
@@ -52,6 +56,7 @@ struct DrawVisitor {
                 out.commands.push_back(img);
             }
         }
+        if (&obj == focused) Outline(cmd);
         if (parts.label && !parts.label->text.empty()) {
             Color c = parts.label->color;
             c.a *= in.alpha;
@@ -67,7 +72,26 @@ struct DrawVisitor {
             }
         }
     }
+    void Outline(const DrawCommand& around);
 };
+
+// Four bars just outside the focused element, over its picture and under its caption.
+void DrawVisitor::Outline(const DrawCommand& around) {
+    const float w = std::max(2.0f, outlineUnits * scale);
+    const Rect r = around.rect;
+    const Rect bars[4] = {{r.x - w, r.y - w, r.width + 2 * w, w},
+                          {r.x - w, r.yMax(), r.width + 2 * w, w},
+                          {r.x - w, r.y, w, r.height},
+                          {r.xMax(), r.y, w, r.height}};
+    for (const Rect& bar : bars) {
+        DrawCommand c = around;
+        c.kind = DrawKind::Rect;
+        c.rect = bar;
+        c.rotation = 0;
+        c.color = outlineColor;
+        out.commands.push_back(c);
+    }
+}
 
 struct RaycastVisitor {
     Vec2 point;  // canvas units
@@ -109,8 +133,10 @@ Object* UiSystem::Raycast(const Engine& engine, Vec2 screenPoint) {
 }
 
 void UiSystem::Draw(const Engine& engine, DrawList& out) {
+    const Button* focus = engine.focusedButton();
+    const Object* focused = focus ? focus->object() : nullptr;
     for (const Canvas* canvas : SortedCanvases(engine)) {
-        DrawVisitor visit{out, canvas->pixelsPerUnit()};
+        DrawVisitor visit{out, canvas->pixelsPerUnit(), focused, engine.mFocus->outlineColor, engine.mFocus->outlineUnits};
         Walk(*canvas->object(), RectTransform::CanvasSpace(*canvas), Inherited{}, visit, true);
     }
 }

@@ -202,6 +202,9 @@ void GameController::OnUpdate() {
     }
     Block* current = mCurrentBlock.get();
     if (!current) return;
+    if (pauseWhenFocusLost && Input::focusLost())
+        if (DialogManager* dm = GameManager::dialogManager.get(); dm && !dm->isActiveDialog())
+            dm->ShowDialog(quitToMainMenuDialog.get());
 
     // A paused game takes no input: the piece stays as it was while a dialog is open.
     const DialogManager* dialogs = GameManager::dialogManager.get();

@@ -12,6 +12,7 @@
 #include "backends/sdl/desktop.h"
 #include "content/board_sizes.h"
 #include "engine/random.h"
+#include "gameplay/game_controller.h"
 #include "launch/game_setup.h"
 #include "launch/run_wiring.h"
 #include "launch/settings_overrides.h"
@@ -88,6 +89,7 @@ int RunDesktopCommand(const Options& o, const std::string& assetsRoot) {
     ScopedAppServices installedWiring(withWiring);
     // A window can be resized, which a phone's screen cannot: the layouts follow that too.
     GameManager::WatchScreenResolution(true);
+    GameController::pauseWhenFocusLost = true;
     const int boardType = SetUpGame(e, o.boardType);
     TellAboutTheSettingsFile(withWiring);
 
@@ -133,6 +135,7 @@ int RunDesktopCommand(const Options& o, const std::string& assetsRoot) {
     wiring.Flush();
     MainThreadExecutor::ClearAll();
     GameManager::WatchScreenResolution(false);
+    GameController::pauseWhenFocusLost = false;
     return rc;
 }
 

@@ -18,9 +18,10 @@ struct ScreenMetrics {
     SafeArea safeArea{0, 0, 1080, 1920};
 };
 
-// Keys the game listens to. Escape doubles as the Android back button.
-// F3 switches the frame-rate display on the desktop.
-enum class Key : std::uint8_t { Escape, Space, Left, Right, Down, Up, Return, F3, Count };
+// Keys the game listens to. Escape doubles as the Android back button; Return also stands for
+// the keypad's Enter. Tab and Shift move the focus of menus and dialogs; F3 switches the
+// frame-rate display on the desktop.
+enum class Key : std::uint8_t { Escape, Space, Left, Right, Down, Up, Return, F3, Tab, Shift, Count };
 
 enum class InputEventType : std::uint8_t {
     KeyDown,

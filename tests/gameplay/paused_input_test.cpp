@@ -36,7 +36,8 @@ TEST_F(PausedInput, NothingMovesThePieceWhileTheQuitDialogIsOpen) {
     Press(platform::Key::Escape);
     ASSERT_TRUE(dm().isActiveDialog());
     const State paused = Now();
-    for (platform::Key k : {platform::Key::Left, platform::Key::Right, platform::Key::Space, platform::Key::Down}) Press(k);
+    // These move the dialog's focus now; Space and Return press the focused button (focus tests).
+    for (platform::Key k : {platform::Key::Left, platform::Key::Right, platform::Key::Down, platform::Key::Up}) Press(k);
     ExpectSame(paused, Now(), "keys");
     const float w = 1080, h = 1920;
     const engine::Vec2 zones[] = {{0.1f * w, 0.5f * h}, {0.9f * w, 0.5f * h}, {0.5f * w, 0.1f * h}, {0.5f * w, 0.6f * h}};

@@ -35,6 +35,7 @@ struct Seen {
     int appQuits = 0;
     int updates = 0;
     std::vector<engine::TouchPhase> mousePhases;  // touch 0, each frame it was there
+    std::vector<bool> leftHeld;                   // each frame
 };
 
 class Probe : public engine::Component {
@@ -50,6 +51,7 @@ public:
         ++seen->updates;
         for (const engine::Touch& t : e.input().touches())
             if (t.fingerId == 0) seen->mousePhases.push_back(t.phase);
+        seen->leftHeld.push_back(engine::Input::GetKey(platform::Key::Left));
         if (engine::Input::GetKeyDown(platform::Key::Escape)) e.RequestQuit();
         if (moves) object()->Translate({0.05f, 0, 0});
     }
@@ -197,6 +199,26 @@ TEST_F(Desktop, LosingFocusMidDragLetsGoOfTheMouseTouch) {
     const std::vector<engine::TouchPhase> expected{engine::TouchPhase::Began, engine::TouchPhase::Stationary,
                                                    engine::TouchPhase::Cancelled};
     EXPECT_EQ(seen.mousePhases, expected);
+}
+
+TEST_F(Desktop, LosingFocusLetsGoOfAHeldKey) {
+    options.maxFrames = 4;
+    options.scriptedInput = [](std::uint64_t frame) {
+        SDL_Event e{};
+        if (frame == 0) {
+            e.type = SDL_KEYDOWN;
+            e.key.keysym.sym = SDLK_LEFT;
+            SDL_PushEvent(&e);
+        } else if (frame == 2) {
+            e.type = SDL_WINDOWEVENT;
+            e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+            SDL_PushEvent(&e);
+        }
+        return std::vector<platform::InputEvent>{};
+    };
+    ASSERT_EQ(RunDesktop(engine, options, &report), 0);
+    const std::vector<bool> expected{true, true, false, false};
+    EXPECT_EQ(seen.leftHeld, expected);
 }
 
 TEST_F(Desktop, EscapeInTheScriptReachesTheGameWhichEndsTheLoop) {

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "backends/sdl/mouse_touch.h"
 #include "engine/input.h"
 
 namespace {
@@ -136,6 +137,7 @@ TEST(SdlEvents, KeysTheGameListensTo) {
         {SDLK_ESCAPE, Key::Escape}, {SDLK_AC_BACK, Key::Escape}, {SDLK_SPACE, Key::Space}, {SDLK_LEFT, Key::Left},
         {SDLK_RIGHT, Key::Right},   {SDLK_DOWN, Key::Down},      {SDLK_UP, Key::Up},       {SDLK_RETURN, Key::Return},
         {SDLK_F3, Key::F3},
+        {SDLK_KP_ENTER, Key::Return}, {SDLK_TAB, Key::Tab},      {SDLK_LSHIFT, Key::Shift}, {SDLK_RSHIFT, Key::Shift},
     };
     for (const Case& c : cases) {
         for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
@@ -245,6 +247,32 @@ TEST(SdlEvents, FocusAndQuit) {
     resized.type = SDL_WINDOWEVENT;
     resized.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
     EXPECT_TRUE(Translate(resized).empty());
+}
+
+// Releases go to whichever window has the keyboard: a focus loss lets go of the held keys
+// first, so no arrow stays held while the player is away.
+TEST(SdlEvents, LosingFocusReleasesTheHeldKeysFirst) {
+    backends::sdl::HeldKeys keys;
+    auto ev = [](InputEventType type, Key k = Key::Escape) {
+        InputEvent e;
+        e.type = type;
+        e.key = k;
+        return e;
+    };
+    std::vector<InputEvent> events{ev(InputEventType::KeyDown, Key::Left), ev(InputEventType::KeyDown, Key::Down),
+                                   ev(InputEventType::KeyUp, Key::Down)};
+    keys.Follow(events, 0);
+    EXPECT_TRUE(keys.held(Key::Left));
+    std::vector<InputEvent> next{ev(InputEventType::FocusLost)};
+    keys.Follow(next, 0);
+    ASSERT_EQ(next.size(), 2u);
+    EXPECT_EQ(next[0].type, InputEventType::KeyUp);
+    EXPECT_EQ(next[0].key, Key::Left);
+    EXPECT_EQ(next[1].type, InputEventType::FocusLost);
+    EXPECT_FALSE(keys.held(Key::Left));
+    std::vector<InputEvent> again{ev(InputEventType::FocusLost)};
+    keys.Follow(again, 0);
+    EXPECT_EQ(again.size(), 1u);  // nothing held: nothing to let go
 }
 
 }  // namespace

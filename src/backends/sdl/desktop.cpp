@@ -111,6 +111,7 @@ struct DesktopLoop::State {
     DrawListRenderer drawer{text};
     FrameDiff diff;
     MouseTouch mouse;
+    HeldKeys keys;
     std::vector<PixelBox> dirty;
     std::vector<platform::InputEvent> events;
     platform::AdOverlayInput adInput;
@@ -241,6 +242,7 @@ bool DesktopLoop::Tick() {
         const std::size_t before = s.events.size();
         TranslateEvent(e, scale, s.events);
         s.mouse.Follow(s.events, before);
+        s.keys.Follow(s.events, before);
     }
     if (s.output.Stale()) {
         s.drawer.Detach();

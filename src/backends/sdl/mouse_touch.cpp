@@ -21,4 +21,26 @@ void MouseTouch::Follow(std::vector<platform::InputEvent>& events, std::size_t f
     }
 }
 
+void HeldKeys::Follow(std::vector<platform::InputEvent>& events, std::size_t from) {
+    for (std::size_t i = from; i < events.size(); ++i) {
+        const platform::InputEvent e = events[i];
+        const auto k = static_cast<std::size_t>(e.key);
+        if (e.type == platform::InputEventType::KeyDown && k < mHeld.size()) {
+            mHeld[k] = true;
+        } else if (e.type == platform::InputEventType::KeyUp && k < mHeld.size()) {
+            mHeld[k] = false;
+        } else if (e.type == platform::InputEventType::FocusLost) {
+            for (std::size_t key = 0; key < mHeld.size(); ++key) {
+                if (!mHeld[key]) continue;
+                platform::InputEvent up;
+                up.type = platform::InputEventType::KeyUp;
+                up.key = static_cast<platform::Key>(key);
+                events.insert(events.begin() + static_cast<std::ptrdiff_t>(i), up);
+                mHeld[key] = false;
+                ++i;
+            }
+        }
+    }
+}
+
 }  // namespace backends::sdl

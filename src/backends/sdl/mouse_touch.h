@@ -1,6 +1,7 @@
 #pragma once
-// The mouse acting as touch 0: remembers whether it is held, so that losing the window's
-// focus mid-press lets go of the touch (the release may go to another window).
+// The mouse acting as touch 0, and the keys: each remembers what is held, so that losing the
+// window's focus mid-press lets go of it (the release may go to another window).
+#include <array>
 #include <cstddef>
 #include <vector>
 
@@ -18,6 +19,17 @@ public:
 private:
     bool mHeld = false;
     platform::InputEvent mAt;
+};
+
+// The keys held down, likewise: their releases go to whichever window has the keyboard, so a
+// focus loss lets go of them here, or a piece would keep sliding under a held arrow.
+class HeldKeys {
+public:
+    void Follow(std::vector<platform::InputEvent>& events, std::size_t from);
+    bool held(platform::Key k) const { return mHeld[static_cast<std::size_t>(k)]; }
+
+private:
+    std::array<bool, static_cast<std::size_t>(platform::Key::Count)> mHeld{};
 };
 
 }  // namespace backends::sdl

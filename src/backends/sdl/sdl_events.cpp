@@ -21,6 +21,9 @@ bool MapKey(SDL_Keycode sym, Key& key) {
         case SDLK_RETURN:
         case SDLK_KP_ENTER: key = Key::Return; return true;
         case SDLK_F3: key = Key::F3; return true;
+        case SDLK_TAB: key = Key::Tab; return true;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT: key = Key::Shift; return true;
         default: return false;
     }
 }
