@@ -4,8 +4,6 @@
 
 #include <chrono>
 
-#include <ctime>
-
 namespace {
 
 TEST(SystemClockTest, CountsFrom1601InUtc) {
