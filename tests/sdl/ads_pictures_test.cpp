@@ -80,14 +80,9 @@ std::vector<Shot> Shots() {
 
 TEST(AdsPictures, BannerQuestionsInterstitialAndPausePortraitAndLandscape) {
     sdltest::UseVirtualDevices();
-    const std::filesystem::path dir = std::filesystem::path(BLOCKFALL_BINARY_DIR).parent_path() / "screens";
-    std::filesystem::create_directories(dir);
-    struct Size {
-        int w, h;
-        const char* tag;
-    } sizes[] = {{540, 960, "portrait"}, {960, 540, "landscape"}};
+    const std::filesystem::path dir = sdltest::ShotsDir();
     for (const Shot& shot : Shots()) {
-        for (const Size& s : sizes) {
+        for (const sdltest::ShotSize& s : sdltest::kShotSizes) {
             const std::string what = std::string(shot.name) + " " + s.tag;
             fakes::MemorySettingsStore store;
             if (shot.player != Shot::Player::First) store.SetInt("first_game_start", 0);

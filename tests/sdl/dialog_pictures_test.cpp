@@ -91,14 +91,9 @@ std::vector<Shot> Shots() {
 
 TEST(DialogPictures, EveryDialogFitsPortraitAndLandscape) {
     sdltest::UseVirtualDevices();
-    const std::filesystem::path dir = std::filesystem::path(BLOCKFALL_BINARY_DIR).parent_path() / "screens";
-    std::filesystem::create_directories(dir);
-    struct Size {
-        int w, h;
-        const char* tag;
-    } sizes[] = {{540, 960, "portrait"}, {960, 540, "landscape"}};
+    const std::filesystem::path dir = sdltest::ShotsDir();
     for (const Shot& shot : Shots()) {
-        for (const Size& s : sizes) {
+        for (const sdltest::ShotSize& s : sdltest::kShotSizes) {
             fakes::MemorySettingsStore store;
             store.SetInt("options_immediate_block_fall", 1);
             fakes::FakeHttpClient http;  // every test stays open: the spinner keeps turning

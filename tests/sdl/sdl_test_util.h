@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -67,6 +68,18 @@ inline bool WriteWav(const std::string& path, int rate, int frames) {
     u32(data);
     for (std::uint32_t i = 0; i < data; ++i) out.put(0);
     return static_cast<bool>(out);
+}
+
+// The picture tests' screen shapes and the folder their shots go to (build/screens).
+struct ShotSize {
+    int w, h;
+    const char* tag;
+};
+inline constexpr ShotSize kShotSizes[] = {{540, 960, "portrait"}, {960, 540, "landscape"}};
+inline std::filesystem::path ShotsDir() {
+    const std::filesystem::path dir = std::filesystem::path(BLOCKFALL_BINARY_DIR).parent_path() / "screens";
+    std::filesystem::create_directories(dir);
+    return dir;
 }
 
 }  // namespace sdltest
