@@ -17,6 +17,7 @@
 #include "launch/run_wiring.h"
 #include "launch/settings_overrides.h"
 #include "services/data_dir.h"
+#include "services/data_folder_lock.h"
 #include "services/local_ad_network.h"
 #include "services/url_opener.h"
 #include "util/fps_toggle.h"
@@ -61,10 +62,15 @@ int RunDesktopCommand(const Options& o, const std::string& assetsRoot) {
     StartupEnvironment startupEnvironment;  // before any thread starts: setenv is not thread-safe
     // Every override is checked before the settings file is opened, so a bad one changes nothing.
     std::string error;
-    if (!CheckSettings(o.sets, error)) {
+    if (!CheckSettings(o.sets, error, SetRange::OptionsScreen)) {
         std::fprintf(stderr, "blockfall: %s\n", error.c_str());
         return 2;
     }
+    // One game per data folder, held until the run ends: a second window would overwrite
+    // this one's best scores when it closed.
+    const services::DataFolderLock folderLock(services::ResolveDataDir(o.dataDir));
+    if (!folderLock.message().empty()) std::fprintf(stderr, "%s\n", folderLock.message().c_str());
+    if (folderLock.state() == services::DataFolderLock::State::InUse) return 1;
     RunServices run(RunServices::Settings::File, o.dataDir);
     ApplySettings(o.sets, run.settings(), error);
     // The services outlive the engine: objects torn down with it may still read settings.

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include <algorithm>
+#include <optional>
 
 #include "app/main_thread_executor.h"
 #include "backends/headless/headless_backend.h"
@@ -15,6 +16,7 @@
 #include "launch/settings_overrides.h"
 #include "launch/trace_writer.h"
 #include "services/data_dir.h"
+#include "services/data_folder_lock.h"
 #include "util/fps_toggle.h"
 
 namespace launch {
@@ -221,7 +223,12 @@ int RunHeadlessCommand(const Options& o, const std::string& assetsRoot) {
         std::fprintf(stderr, "blockfall: %s\n", error.c_str());
         return 2;
     }
-    // A replay keeps away from the player's settings unless a folder is named.
+    // A replay keeps away from the player's settings unless a folder is named; a named one
+    // is the game's to write, so it is locked as a desktop start locks it.
+    std::optional<services::DataFolderLock> folderLock;
+    if (o.dataDir) folderLock.emplace(services::ResolveDataDir(o.dataDir));
+    if (folderLock && !folderLock->message().empty()) std::fprintf(stderr, "%s\n", folderLock->message().c_str());
+    if (folderLock && folderLock->state() == services::DataFolderLock::State::InUse) return 1;
     RunServices run(RunServices::Settings::MemoryUnlessFolderNamed, o.dataDir);
     ApplySettings(o.sets, run.settings(), error);
     const int rc = RunHeadless(h, run.services(), error);

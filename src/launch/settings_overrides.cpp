@@ -1,6 +1,7 @@
 #include "launch/settings_overrides.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "app/settings_keys.h"
 #include "services/memory_settings_store.h"
@@ -20,9 +21,25 @@ std::string OutOfRange(const settings_keys::KeyInfo& k, double v) {
     return "is not " + what + " of at most " + FloatText(static_cast<float>(k.max));
 }
 
+// The speeds the options screen's button steps through.
+constexpr float kScreenSpeeds[] = {0.75f, 1.0f, 1.5f, 2.0f};
+
+bool IsScreenSpeed(float v) {
+    for (const float s : kScreenSpeeds)
+        if (v == s) return true;
+    return false;
+}
+
+std::string ScreenSpeedsText() {
+    std::string text;
+    for (std::size_t i = 0; i < std::size(kScreenSpeeds); ++i)
+        text += (i == 0 ? "" : i + 1 == std::size(kScreenSpeeds) ? " or " : ", ") + FloatText(kScreenSpeeds[i]);
+    return text;
+}
+
 }  // namespace
 
-bool ApplySetting(const std::string& assignment, platform::ISettingsStore& store, std::string& error) {
+bool ApplySetting(const std::string& assignment, platform::ISettingsStore& store, std::string& error, SetRange range) {
     const auto eq = assignment.find('=');
     if (eq == std::string::npos || eq == 0) {
         error = "--set '" + assignment + "': expected KEY=VALUE";
@@ -54,6 +71,9 @@ bool ApplySetting(const std::string& assignment, platform::ISettingsStore& store
         case settings_keys::Kind::Float: {
             float v = 0;
             if (!ParseNumber(value, v) || !std::isfinite(v)) return fail("is not a number");
+            // Board types and toggles have no values the screen could not give; speeds have.
+            if (range == SetRange::OptionsScreen && info == &settings_keys::kSpeed && !IsScreenSpeed(v))
+                return fail("is not a speed of the options screen: " + ScreenSpeedsText());
             if (!info->InRange(v)) return fail(OutOfRange(*info, v));
             store.SetFloat(key, v);
             return true;
@@ -63,10 +83,10 @@ bool ApplySetting(const std::string& assignment, platform::ISettingsStore& store
     return false;
 }
 
-bool CheckSettings(const std::vector<std::string>& assignments, std::string& error) {
+bool CheckSettings(const std::vector<std::string>& assignments, std::string& error, SetRange range) {
     services::MemorySettingsStore scratch;
     for (const std::string& s : assignments)
-        if (!ApplySetting(s, scratch, error)) return false;
+        if (!ApplySetting(s, scratch, error, range)) return false;
     return true;
 }
 

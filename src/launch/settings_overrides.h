@@ -8,9 +8,15 @@
 
 namespace launch {
 
+// Which values an override may give an option. A headless run keeps its settings apart and
+// takes any value the game can use (a speed of 3 for a test); the desktop writes the
+// player's own file, so it takes only what the options screen itself would have stored.
+enum class SetRange { Game, OptionsScreen };
+
 // Checks one override and writes it into the store; false with a message on a bad one.
-bool ApplySetting(const std::string& assignment, platform::ISettingsStore& store, std::string& error);
+bool ApplySetting(const std::string& assignment, platform::ISettingsStore& store, std::string& error,
+                  SetRange range = SetRange::Game);
 // Checks every override without writing anywhere, so a bad one changes nothing.
-bool CheckSettings(const std::vector<std::string>& assignments, std::string& error);
+bool CheckSettings(const std::vector<std::string>& assignments, std::string& error, SetRange range = SetRange::Game);
 
 }  // namespace launch
