@@ -9,8 +9,9 @@ PACKAGES=(g++ cmake ninja-build pkg-config
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core
   nlohmann-json3-dev libcurl4-openssl-dev libgtest-dev libgmock-dev libbenchmark-dev)
 
-# The test run also checks that the portable code builds with clang 14 and libc++.
-TEST_PACKAGES=(clang-14 libc++-14-dev libc++abi-14-dev)
+# The test run also checks that the portable code builds with clang 14 and libc++, and
+# validates the installed game and its Debian package with Debian's own tools.
+TEST_PACKAGES=(clang-14 libc++-14-dev libc++abi-14-dev desktop-file-utils appstream dpkg-dev)
 
 install_missing() {
   local missing=()

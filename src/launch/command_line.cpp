@@ -81,7 +81,7 @@ int ParseArgs(int argc, char** argv, Options& o) {
             std::fputs(kUsage, stdout);
             return 0;
         } else if (a == "--version") {
-            std::puts("Blockfall " BLOCKFALL_VERSION);
+            std::puts("blockfall " BLOCKFALL_VERSION);
             return 0;
         } else if (a == "--headless") {
             o.headless = true;
@@ -150,8 +150,18 @@ std::string AssetsRoot(const char* argv0) {
     std::error_code ec;
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) exe = std::filesystem::absolute(argv0, ec);
+    return AssetsRootFor(exe);
+}
+
+std::string AssetsRootFor(const std::filesystem::path& exe) {
+    std::error_code ec;
     const std::filesystem::path beside = exe.parent_path() / "assets";
     if (std::filesystem::is_directory(beside, ec)) return beside.string();
+#ifdef BLOCKFALL_INSTALLED_ASSETS
+    // Installed: bin/blockfall finds share/blockfall/assets under the same prefix.
+    const std::filesystem::path installed = (exe.parent_path() / BLOCKFALL_INSTALLED_ASSETS).lexically_normal();
+    if (std::filesystem::is_directory(installed, ec)) return installed.string();
+#endif
     return BLOCKFALL_ASSETS_DIR;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The command line of the game: what a run is asked to do.
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,7 +33,10 @@ struct Options {
 // (0 after --help or --version, 2 with one line on stderr for a bad argument), -1 to go on.
 int ParseArgs(int argc, char** argv, Options& o);
 
-// The generated pictures and sounds: beside the executable when installed, else the build's.
+// The generated pictures and sounds: beside the executable (the build tree), under the same
+// prefix when installed (bin/ and share/blockfall/assets), else the build's.
 std::string AssetsRoot(const char* argv0);
+// The same for the executable at exe.
+std::string AssetsRootFor(const std::filesystem::path& exe);
 
 }  // namespace launch

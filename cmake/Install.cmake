@@ -1,0 +1,96 @@
+# The installed game: binary, pictures and sounds, desktop entry, icon, AppStream metadata
+# and man page in the usual places, and a Debian package of it all (cpack).
+if(EMSCRIPTEN)
+  return()
+endif()
+include(GNUInstallDirs)
+
+# The one application id: desktop file, icon and metadata are named after it.
+set(BLOCKFALL_APP_ID io.github.blockfall.Blockfall)
+set(BLOCKFALL_RELEASE_DATE 2026-12-23)  # of PROJECT_VERSION, for the metadata's release list
+set(BLOCKFALL_PROJECT_LICENSE "LicenseRef-proprietary" CACHE STRING
+    "SPDX expression of the game's licence, for the AppStream metadata")
+set(BLOCKFALL_PACKAGE_CONTACT "The Blockfall developers <maintainers@blockfall.invalid>" CACHE STRING
+    "Maintainer of the Debian package")
+set(BLOCKFALL_DEB_EXTRA_DEPENDS "fonts-dejavu-core" CACHE STRING
+    "Debian packages the game needs beyond the libraries it links (comma-separated); the text font is read at run time")
+
+# The installed binary finds its pictures and sounds from where it is, so a package works
+# under any prefix.
+file(RELATIVE_PATH BLOCKFALL_ASSETS_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR}
+     ${CMAKE_INSTALL_FULL_DATADIR}/blockfall/assets)
+target_compile_definitions(launch PRIVATE BLOCKFALL_INSTALLED_ASSETS="${BLOCKFALL_ASSETS_FROM_BIN}")
+
+# --- made at build time: icon, metadata, man page -----------------------------
+add_executable(gen_icon tools/gen_icon.cpp)
+target_compile_options(gen_icon PRIVATE ${BLOCKFALL_WARNINGS})
+set(BLOCKFALL_ICONS_DIR ${CMAKE_BINARY_DIR}/icons)
+add_custom_command(
+  OUTPUT ${BLOCKFALL_ICONS_DIR}/.stamp
+  COMMAND gen_icon ${BLOCKFALL_ICONS_DIR} ${BLOCKFALL_APP_ID}
+  COMMAND ${CMAKE_COMMAND} -E touch ${BLOCKFALL_ICONS_DIR}/.stamp
+  DEPENDS gen_icon
+  COMMENT "Drawing the desktop icon")
+
+set(BLOCKFALL_PACKAGING_DIR ${CMAKE_BINARY_DIR}/packaging)
+configure_file(packaging/${BLOCKFALL_APP_ID}.metainfo.xml.in
+               ${BLOCKFALL_PACKAGING_DIR}/${BLOCKFALL_APP_ID}.metainfo.xml @ONLY)
+# The options section comes from the program's own --help, so it never falls behind.
+add_custom_command(
+  OUTPUT ${BLOCKFALL_PACKAGING_DIR}/blockfall.6
+  COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:blockfall> -DTEMPLATE=${PROJECT_SOURCE_DIR}/packaging/blockfall.6.in
+          -DOUT=${BLOCKFALL_PACKAGING_DIR}/blockfall.6 -DPROJECT_VERSION=${PROJECT_VERSION}
+          -P ${PROJECT_SOURCE_DIR}/cmake/ManPage.cmake
+  DEPENDS blockfall packaging/blockfall.6.in cmake/ManPage.cmake
+  COMMENT "Writing the man page")
+add_custom_target(desktop_files ALL DEPENDS ${BLOCKFALL_ICONS_DIR}/.stamp ${BLOCKFALL_PACKAGING_DIR}/blockfall.6)
+
+# --- install ------------------------------------------------------------------
+install(TARGETS blockfall RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(DIRECTORY ${BLOCKFALL_ASSETS_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/blockfall/assets
+        PATTERN .stamp EXCLUDE)
+install(FILES packaging/${BLOCKFALL_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${BLOCKFALL_PACKAGING_DIR}/${BLOCKFALL_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(DIRECTORY ${BLOCKFALL_ICONS_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor PATTERN .stamp EXCLUDE)
+install(FILES ${BLOCKFALL_PACKAGING_DIR}/blockfall.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+
+# --- Debian package -----------------------------------------------------------
+# dpkg-shlibdeps names the packages of the libraries the binary links. A library the game
+# opens itself at run time is not among them, so libcurl is added by hand once the binary
+# no longer links it.
+set(blockfall_depends "${BLOCKFALL_DEB_EXTRA_DEPENDS}")
+get_target_property(blockfall_service_libs services LINK_LIBRARIES)
+if(NOT "CURL::libcurl" IN_LIST blockfall_service_libs)
+  set(curl_package libcurl4)
+  find_library(blockfall_curl_so NAMES libcurl.so.4)
+  find_program(DPKG_QUERY dpkg-query)
+  if(blockfall_curl_so AND DPKG_QUERY)
+    file(REAL_PATH ${blockfall_curl_so} curl_file)
+    execute_process(COMMAND ${DPKG_QUERY} -S ${curl_file} OUTPUT_VARIABLE owner ERROR_QUIET)
+    if(owner MATCHES "^([^:, ]+)")
+      set(curl_package ${CMAKE_MATCH_1})
+    endif()
+  endif()
+  string(JOIN ", " blockfall_depends ${blockfall_depends} ${curl_package})
+endif()
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME blockfall)
+set(CPACK_PACKAGE_VENDOR "The Blockfall developers")
+set(CPACK_PACKAGE_CONTACT "${BLOCKFALL_PACKAGE_CONTACT}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "falling-block puzzle game")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Pieces of four cells fall into the board; move and turn them so that they fill rows from side to side. Eight board sizes, each with its own best score.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "${blockfall_depends}")  # the shlibdeps list is added to these
+include(CPack)
+
+if(BLOCKFALL_TESTS)
+  add_test(NAME install COMMAND ${PROJECT_SOURCE_DIR}/tests/install/install_test.sh ${CMAKE_BINARY_DIR}
+           ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION} ${BLOCKFALL_APP_ID})
+  set_tests_properties(install PROPERTIES LABELS Install TIMEOUT 300)
+endif()
