@@ -40,6 +40,7 @@ add_custom_command(
   OUTPUT ${BLOCKFALL_PACKAGING_DIR}/blockfall.6
   COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:blockfall> -DTEMPLATE=${PROJECT_SOURCE_DIR}/packaging/blockfall.6.in
           -DOUT=${BLOCKFALL_PACKAGING_DIR}/blockfall.6 -DPROJECT_VERSION=${PROJECT_VERSION}
+          -DBLOCKFALL_RELEASE_DATE=${BLOCKFALL_RELEASE_DATE}
           -P ${PROJECT_SOURCE_DIR}/cmake/ManPage.cmake
   DEPENDS blockfall packaging/blockfall.6.in cmake/ManPage.cmake
   COMMENT "Writing the man page")
@@ -58,9 +59,37 @@ install(FILES ${BLOCKFALL_PACKAGING_DIR}/blockfall.6 DESTINATION ${CMAKE_INSTALL
 # dpkg-shlibdeps names the packages of the libraries the binary links. A library the game
 # opens itself at run time is not among them, so libcurl is added by hand once the binary
 # no longer links it.
+# True in ${out} when target links lib, directly or through the libraries it links.
+function(blockfall_links target lib out)
+  set(seen "")
+  set(queue ${target})
+  list(LENGTH queue left)
+  while(left GREATER 0)
+    list(POP_FRONT queue t)
+    list(LENGTH queue left)
+    if(t IN_LIST seen OR NOT TARGET ${t})
+      continue()
+    endif()
+    list(APPEND seen ${t})
+    get_target_property(direct ${t} LINK_LIBRARIES)
+    get_target_property(interface ${t} INTERFACE_LINK_LIBRARIES)
+    foreach(l IN LISTS direct interface)
+      if(l STREQUAL lib)
+        set(${out} ON PARENT_SCOPE)
+        return()
+      endif()
+      if(l)  # not a NOTFOUND of a target without the property
+        list(APPEND queue ${l})
+        list(LENGTH queue left)
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} OFF PARENT_SCOPE)
+endfunction()
+
 set(blockfall_depends "${BLOCKFALL_DEB_EXTRA_DEPENDS}")
-get_target_property(blockfall_service_libs services LINK_LIBRARIES)
-if(NOT "CURL::libcurl" IN_LIST blockfall_service_libs)
+blockfall_links(blockfall CURL::libcurl blockfall_links_curl)
+if(NOT blockfall_links_curl)
   set(curl_package libcurl4)
   find_library(blockfall_curl_so NAMES libcurl.so.4)
   find_program(DPKG_QUERY dpkg-query)

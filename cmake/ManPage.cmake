@@ -1,6 +1,6 @@
 # Writes the man page from its template, with the options section made from the program's
 # own --help, so the page lists exactly the options the program takes.
-#   cmake -DEXE=... -DTEMPLATE=... -DOUT=... -DPROJECT_VERSION=... -P ManPage.cmake
+#   cmake -DEXE=... -DTEMPLATE=... -DOUT=... -DPROJECT_VERSION=... -DBLOCKFALL_RELEASE_DATE=... -P ManPage.cmake
 execute_process(COMMAND "${EXE}" --help OUTPUT_VARIABLE help RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "${EXE} --help failed (${rc})")
