@@ -4,7 +4,7 @@
 # the man page, the assets, the installed binary's --version, and the package's Depends.
 #   tests/install/install_test.sh BUILD_DIR SOURCE_DIR VERSION APP_ID
 set -euo pipefail
-build="$1" source="$2" version="$3" id="$4"
+build="$(cd "$1" && pwd)" source="$(cd "$2" && pwd)" version="$3" id="$4"
 tmp="$(mktemp -d)"
 trap 'rm -rf -- "$tmp"' EXIT
 root="$tmp/root"
