@@ -10,14 +10,17 @@ mergeInto(LibraryManager.library, {
     ctx: null,
     strings: [],
     pictures: [],  // by string number: {canvas, w, h} or false when it could not be read
-    tints: new Map(),
+    tints: null,   // Maps and Sets are made in init: the library is copied into the loader as text
     metrics: [],   // by font size: {ascent, height}
     audio: null,
-    sounds: new Map(),
-    pointers: new Set(),
+    sounds: null,
+    pointers: null,
     warned: {},
 
     init: function() {
+      BF.tints = new Map();
+      BF.sounds = new Map();
+      BF.pointers = new Set();
       var canvas = Module['canvas'] || document.querySelector('canvas');
       BF.canvas = canvas;
       BF.ctx = canvas.getContext('2d', {alpha: false});
@@ -262,6 +265,9 @@ mergeInto(LibraryManager.library, {
   bf_draw: function(ptr, count, cr, cg, cb) {
     var ctx = BF.ctx, N = BF.FLOATS;
     var f = HEAPF32.subarray(ptr >> 2, (ptr >> 2) + count * N);
+    // For the tests and the benchmark: when the first picture went up, and how many followed.
+    if (!Module['presented']) Module['firstFrameMs'] = performance.now();
+    Module['presented'] = (Module['presented'] || 0) + 1;
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = 1;
     ctx.fillStyle = BF.rgba(cr, cg, cb, 1);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/game_manager.h"
 #include "backends/web/web_display.h"
 #include "backends/web/web_loop.h"
 #include "engine/button.h"
@@ -43,12 +44,13 @@ void DebugProbe::OnLand(int, int, int, int, int, float, int, const std::vector<s
 void DebugProbe::OnGameOver(int, int, bool) {}
 
 const char* DebugProbe::State(const WebLoopReport& report) {
-    char head[256];
+    char head[320];
     std::snprintf(head, sizeof head,
                   "{\"frames\":%llu,\"presented\":%llu,\"lastFrameMs\":%.4f,\"maxFrameMs\":%.4f,\"games\":%d,"
-                  "\"spawns\":%d,\"lands\":%d,\"board\":[",
+                  "\"spawns\":%d,\"lands\":%d,\"highscore\":%d,\"board\":[",
                   static_cast<unsigned long long>(report.frames), static_cast<unsigned long long>(report.presented),
-                  report.lastFrameMs, report.maxFrameMs, mGames, mSpawns, mLands);
+                  report.lastFrameMs, report.maxFrameMs, mGames, mSpawns, mLands,
+                  GameManager::instance() ? GameManager::instance()->highscore() : -1);
     mOut = head;
     for (std::size_t i = 0; i < mBoard.size(); ++i) mOut += (i ? ",\"" : "\"") + mBoard[i] + "\"";
     mOut += "]}";

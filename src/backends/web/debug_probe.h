@@ -25,7 +25,8 @@ public:
                 const std::vector<std::string>& board) override;
     void OnGameOver(int score, int highscore, bool isNew) override;
 
-    // JSON: frames, presented, frame times, games, spawns, lands and the last landed board.
+    // JSON: frames, presented, frame times, games, spawns, lands, the best score of the board
+    // played and the last landed board.
     const char* State(const WebLoopReport& report);
     // JSON {x, y} of the centre of the active, pressable button at the object path, in CSS
     // pixels from the page's top left; null when there is none.
