@@ -49,8 +49,8 @@ class Page:
         self.b.call('Page.navigate', url=self.server.url(query))
         wait_for('the game to run', lambda: (self.state() or {}).get('frames', 0) > 2)
 
-    def size(self, w, h):
-        self.b.call('Emulation.setDeviceMetricsOverride', width=w, height=h, deviceScaleFactor=1, mobile=False)
+    def size(self, w, h, ratio=1):
+        self.b.call('Emulation.setDeviceMetricsOverride', width=w, height=h, deviceScaleFactor=ratio, mobile=False)
 
     def state(self):
         text = self.b.evaluate(
@@ -231,6 +231,13 @@ def main():
         page.frames_later(30)
         check(page.state()['frames'] >= before + 30, 'the game runs on in landscape')
 
+        # A phone's screen: the canvas has its pixels, not the page's.
+        page.size(*PORTRAIT, ratio=2)
+        page.frames_later(10)
+        canvas = b.evaluate('[document.getElementById("canvas").width, document.getElementById("canvas").height]')
+        check(canvas == [2 * PORTRAIT[0], 2 * PORTRAIT[1]], 'the canvas has the device\'s pixels at ratio 2 (%s)' % canvas)
+        page.shot(ARGS.shots, 'game_portrait_ratio2.png')
+
         # The best score survives a reload: set once, then the page opened again without it.
         page.size(*PORTRAIT)
         page.open('?debug&fixedstep&set=highscore_board_0=4321')
@@ -242,6 +249,14 @@ def main():
         w, h, rows = page.shot(ARGS.shots, 'menu_after_reload.png')
 
         check(not page.collect_errors(), 'no console errors on the way %s' % page.errors)
+
+        # A browser without WebAssembly gets a message instead of a blank page.
+        hook = b.call('Page.addScriptToEvaluateOnNewDocument', source='delete window.WebAssembly;')['identifier']
+        b.call('Page.navigate', url=server.url())
+        said = wait_for('the message', lambda: b.evaluate(
+            'document.readyState === "complete" && document.getElementById("status-text").textContent'))
+        b.call('Page.removeScriptToEvaluateOnNewDocument', identifier=hook)
+        check('WebAssembly' in said, 'without WebAssembly the page says so ("%s")' % said)
     finally:
         browser.close()
         server.close()
