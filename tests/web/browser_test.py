@@ -218,9 +218,9 @@ def main():
         check(any('#' in r[:4] for r in landed), 'the piece was moved to the left')
 
         # Portrait to landscape in the middle of a game.
+        # The game looks at the screen's shape twice a second (as on a phone): a moment to follow.
         page.size(*LANDSCAPE)
-        page.frames_later(10)
-        page.frames_later(20)
+        page.frames_later(40)
         canvas = b.evaluate('[document.getElementById("canvas").width, document.getElementById("canvas").height]')
         check(canvas == list(LANDSCAPE), 'the canvas follows the window to landscape (%s)' % canvas)
         w, h, rows = page.shot(ARGS.shots, 'game_landscape.png')
@@ -233,7 +233,7 @@ def main():
 
         # A phone's screen: the canvas has its pixels, not the page's.
         page.size(*PORTRAIT, ratio=2)
-        page.frames_later(10)
+        page.frames_later(40)
         canvas = b.evaluate('[document.getElementById("canvas").width, document.getElementById("canvas").height]')
         check(canvas == [2 * PORTRAIT[0], 2 * PORTRAIT[1]], 'the canvas has the device\'s pixels at ratio 2 (%s)' % canvas)
         page.shot(ARGS.shots, 'game_portrait_ratio2.png')

@@ -106,6 +106,7 @@ bool WebLoop::Tick(double nowMs) {
     if (mCanvas.Draw(*list)) ++mReport.presented;
     mReport.lastFrameMs = emscripten_get_now() - start;
     mReport.maxFrameMs = std::max(mReport.maxFrameMs, mReport.lastFrameMs);
+    mReport.totalFrameMs += mReport.lastFrameMs;
     return !mEngine.quitRequested();
 }
 

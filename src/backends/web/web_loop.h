@@ -29,7 +29,8 @@ struct WebLoopReport {
     std::uint64_t frames = 0;     // engine frames run
     std::uint64_t presented = 0;  // frames that changed the picture and were drawn
     double lastFrameMs = 0;       // script time of the last frame (events to drawing)
-    double maxFrameMs = 0;        // the longest since the page asked (ResetMax)
+    double maxFrameMs = 0;        // the longest so far
+    double totalFrameMs = 0;      // all of them, for an average over a stretch of frames
 };
 
 class WebLoop {
