@@ -65,18 +65,19 @@ class Page:
         start = self.state()['frames']
         wait_for('%d frames' % n, lambda: self.state()['frames'] >= start + n)
 
-    def tap(self, x, y):
+    def tap(self, x, y, settle=True):
         # Down and up a few frames apart, as a finger would.
         self.b.call('Input.dispatchTouchEvent', type='touchStart', touchPoints=[{'x': x, 'y': y, 'id': 1}])
         self.frames_later(2)
         self.b.call('Input.dispatchTouchEvent', type='touchEnd', touchPoints=[])
-        self.frames_later(3)
+        if settle:
+            self.frames_later(3)
 
-    def press(self, path):
+    def press(self, path, settle=True):
         at = wait_for(path, lambda: self.button(path))
         self.frames_later(10)  # let a dialog or screen finish coming in
         at = self.button(path) or at
-        self.tap(at['x'], at['y'])
+        self.tap(at['x'], at['y'], settle)
 
     def still(self):
         """Waits until the picture stops changing; returns the frame count then."""
@@ -247,6 +248,30 @@ def main():
         stored = json.loads(b.evaluate('localStorage.getItem("blockfall/settings.json")') or '{}')
         check(stored.get('highscore_board_0') == 4321, 'local storage holds the settings file\'s JSON')
         w, h, rows = page.shot(ARGS.shots, 'menu_after_reload.png')
+
+        # Stored settings that are not JSON: kept aside in local storage, never lost.
+        # (written while no game runs, so no save of one goes over it)
+        b.call('Page.navigate', url=page.origin + 'blank.html')
+        wait_for('the blank page', lambda: b.evaluate('document.title === "blank"'))
+        b.evaluate('localStorage.setItem("blockfall/settings.json", "{not json")')
+        page.open('?debug&fixedstep')
+        kept = b.evaluate('Object.keys(localStorage).filter(k => k.startsWith("blockfall/settings.json.corrupt-"))'
+                          '.map(k => localStorage.getItem(k))')
+        check(kept == ['{not json'], 'unreadable stored settings are kept aside (%s)' % kept)
+
+        # The quit dialog's quit ends the run, and the page says so. (The settings started over,
+        # so the first question comes again.)
+        page.press(EU_NO)
+        page.frames_later(20)
+        for kind in ('keyDown', 'keyUp'):
+            b.call('Input.dispatchKeyEvent', type=kind, key='Escape', code='Escape', windowsVirtualKeyCode=27)
+        page.press('QuitGameDialog/Panel/QuitButton', settle=False)
+        said = wait_for('the goodbye', lambda: b.evaluate(
+            '!document.getElementById("status").classList.contains("hidden") && '
+            'document.getElementById("status-text").textContent'))
+        check('Thanks for playing' in said, 'quitting ends the run with a line for the player ("%s")' % said)
+        stored = json.loads(b.evaluate('localStorage.getItem("blockfall/settings.json")') or 'null')
+        check(isinstance(stored, dict), 'the settings were saved on the way out')
 
         check(not page.collect_errors(), 'no console errors on the way %s' % page.errors)
 

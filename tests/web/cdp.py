@@ -16,11 +16,22 @@ import zlib
 
 
 class Server:
-    """Serves a folder on 127.0.0.1 on a free port, quietly, from a thread."""
+    """Serves a folder on 127.0.0.1 on a free port, quietly, from a thread; /blank.html is an
+    empty page of the same origin (its local storage, without the game running)."""
 
     def __init__(self, folder):
         class Handler(http.server.SimpleHTTPRequestHandler):
             extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, '.wasm': 'application/wasm'}
+
+            def do_GET(self):
+                if self.path != '/blank.html':
+                    return super().do_GET()
+                body = b'<!doctype html><title>blank</title><link rel="icon" href="data:,">'
+                self.send_response(200)
+                self.send_header('Content-Type', 'text/html')
+                self.send_header('Content-Length', str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
 
             def log_message(self, *args):
                 pass
