@@ -65,7 +65,8 @@ class Browser:
         self.proc = subprocess.Popen(
             [chromium, '--headless=new', '--no-sandbox', '--remote-debugging-pipe', '--no-first-run',
              '--no-default-browser-check', '--disable-extensions', '--disable-background-networking',
-             '--mute-audio', '--user-data-dir=' + self.profile, '--window-size=%d,%d' % (width, height), 'about:blank'],
+             '--mute-audio', '--disable-dev-shm-usage', '--user-data-dir=' + self.profile,
+             '--window-size=%d,%d' % (width, height), 'about:blank'],
             preexec_fn=pipes, close_fds=False, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(to_child_r)
         os.close(from_child_w)

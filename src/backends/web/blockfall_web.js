@@ -244,9 +244,15 @@ mergeInto(LibraryManager.library, {
   bf_screen__deps: ['$BF'],
   bf_screen: function(out) {
     var e = document.documentElement;
-    HEAPF64[out >> 3] = window.innerWidth || e.clientWidth || 1;
-    HEAPF64[(out >> 3) + 1] = window.innerHeight || e.clientHeight || 1;
-    HEAPF64[(out >> 3) + 2] = window.devicePixelRatio || 1;
+    var o = out >> 3;
+    HEAPF64[o] = window.innerWidth || e.clientWidth || 1;
+    HEAPF64[o + 1] = window.innerHeight || e.clientHeight || 1;
+    HEAPF64[o + 2] = window.devicePixelRatio || 1;
+    // The safe area's insets (CSS pixels: top, right, bottom, left), where the page has its probe.
+    var safe = document.getElementById('safe');
+    var s = safe ? getComputedStyle(safe) : null;
+    var sides = ['paddingTop', 'paddingRight', 'paddingBottom', 'paddingLeft'];
+    for (var i = 0; i < 4; ++i) HEAPF64[o + 3 + i] = s ? (parseFloat(s[sides[i]]) || 0) : 0;
   },
 
   bf_canvas_resize__deps: ['$BF'],

@@ -7,7 +7,7 @@ namespace backends::web {
 
 class WebDisplay final : public platform::IDisplay {
 public:
-    // Reads the window's size and pixel ratio; true when the pixel size changed.
+    // Reads the window's size, pixel ratio and safe area; true when any of them changed.
     bool Refresh();
     platform::ScreenMetrics Metrics() const override { return mMetrics; }
     // Browsers keep a page that is being looked at awake; nothing to do.

@@ -4,8 +4,9 @@
 #include <cstdint>
 
 extern "C" {
-// The canvas's size in CSS pixels and the device pixel ratio, as the window has it now.
-void bf_screen(double* out /* cssW, cssH, dpr */);
+// The canvas's size in CSS pixels, the device pixel ratio and the safe area's insets (CSS
+// pixels), as the window has them now.
+void bf_screen(double* out /* cssW, cssH, dpr, top, right, bottom, left */);
 // Sets the canvas's backing store to this many pixels (and the CSS size to the window).
 void bf_canvas_resize(int pixelW, int pixelH);
 // A number for a picture path or a text, the same for the same string during a run.
