@@ -217,6 +217,8 @@ def main():
         if not same:
             print('browser:\n  %s\nheadless:\n  %s' % ('\n  '.join(landed), '\n  '.join(replay or ['(no landing)'])))
         check(any('#' in r[:4] for r in landed), 'the piece was moved to the left')
+        sounds = wait_for('the landing sound', lambda: b.evaluate('Module.soundsStarted || 0'), timeout=10)
+        check(sounds >= 1, 'the landing was heard (%d sounds started)' % sounds)
 
         # Portrait to landscape in the middle of a game.
         # The game looks at the screen's shape twice a second (as on a phone): a moment to follow.

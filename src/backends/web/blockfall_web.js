@@ -51,6 +51,8 @@ mergeInto(LibraryManager.library, {
       });
       var lift = function(type) {
         return function(e) {
+          // A finger's lift, not its touch, is what lets a page start sound.
+          if (type === 4) BF.unlockAudio();
           if (!BF.pointers.has(e.pointerId)) return;
           BF.pointers.delete(e.pointerId);
           var p = at(e);
@@ -359,6 +361,7 @@ mergeInto(LibraryManager.library, {
       source.buffer = buffer;
       source.connect(gain).connect(BF.audio.destination);
       source.start();
+      Module['soundsStarted'] = (Module['soundsStarted'] || 0) + 1;  // for the tests
     });
   },
 
