@@ -66,8 +66,9 @@ class Page:
         wait_for('%d frames' % n, lambda: self.state()['frames'] >= start + n)
 
     def tap(self, x, y, settle=True):
-        # Down and up a few frames apart, as a finger would.
-        self.b.call('Input.dispatchTouchEvent', type='touchStart', touchPoints=[{'x': x, 'y': y, 'id': 1}])
+        # Down and up a few frames apart, as a finger would; each tap a new finger.
+        self.finger = getattr(self, 'finger', 10) + 1
+        self.b.call('Input.dispatchTouchEvent', type='touchStart', touchPoints=[{'x': x, 'y': y, 'id': self.finger}])
         self.frames_later(2)
         self.b.call('Input.dispatchTouchEvent', type='touchEnd', touchPoints=[])
         if settle:
@@ -267,6 +268,7 @@ def main():
         page.frames_later(20)
         for kind in ('keyDown', 'keyUp'):
             b.call('Input.dispatchKeyEvent', type=kind, key='Escape', code='Escape', windowsVirtualKeyCode=27)
+        page.shot(ARGS.shots, 'before_quit.png')
         page.press('QuitGameDialog/Panel/QuitButton', settle=False)
         said = wait_for('the goodbye', lambda: b.evaluate(
             '!document.getElementById("status").classList.contains("hidden") && '
@@ -274,6 +276,16 @@ def main():
         check('Thanks for playing' in said, 'quitting ends the run with a line for the player ("%s")' % said)
         stored = json.loads(b.evaluate('localStorage.getItem("blockfall/settings.json")') or 'null')
         check(isinstance(stored, dict), 'the settings were saved on the way out')
+
+        # Two fingers at once are two touches, and both lift. (Last: placed earlier, the taps on a
+        # page opened after it never arrived in this headless Chromium.)
+        page.open('?debug&fixedstep')
+        b.call('Input.dispatchTouchEvent', type='touchStart',
+               touchPoints=[{'x': 100, 'y': 800, 'id': 1}, {'x': 440, 'y': 800, 'id': 2}])
+        held = wait_for('two touches', lambda: page.state()['touches'] == 2 and 2, timeout=5)
+        b.call('Input.dispatchTouchEvent', type='touchEnd', touchPoints=[])
+        page.frames_later(3)
+        check(held == 2 and page.state()['touches'] == 0, 'two fingers are two touches, and both lift')
 
         check(not page.collect_errors(), 'no console errors on the way %s' % page.errors)
 

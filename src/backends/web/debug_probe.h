@@ -25,9 +25,9 @@ public:
                 const std::vector<std::string>& board) override;
     void OnGameOver(int score, int highscore, bool isNew) override;
 
-    // JSON: frames, presented, frame times, games, spawns, lands, the best score of the board
-    // played and the last landed board.
-    const char* State(const WebLoopReport& report);
+    // JSON: frames, presented, frame times, touches held, games, spawns, lands, the best score
+    // of the board played and the last landed board.
+    const char* State(const WebLoopReport& report, const engine::Engine& e);
     // JSON {x, y} of the centre of the active, pressable button at the object path, in CSS
     // pixels from the page's top left; null when there is none.
     const char* Button(engine::Engine& e, const std::string& path, const WebDisplay& display);

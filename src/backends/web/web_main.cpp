@@ -200,7 +200,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void bf_page_hidden(int hidden) {
 extern "C" EMSCRIPTEN_KEEPALIVE const char* bf_debug_state() {
     using backends::web::gApp;
     if (!gApp || !gApp->probe()) return "null";
-    return gApp->probe()->State(gApp->loop().report());
+    return gApp->probe()->State(gApp->loop().report(), gApp->engine());
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* bf_debug_button(const char* path) {
