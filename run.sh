@@ -2,6 +2,7 @@
 # Blockfall set-up: installs what is missing, builds, then plays or tests.
 #   ./run.sh play [game options]   build and start the game
 #   ./run.sh test                  build and run every test
+#   ./run.sh web                   build the browser version and serve it on 127.0.0.1 (PORT=8000)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -9,9 +10,14 @@ PACKAGES=(g++ cmake ninja-build pkg-config
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core
   nlohmann-json3-dev libcurl4-openssl-dev libgtest-dev libgmock-dev libbenchmark-dev)
 
-# The test run also checks that the portable code builds with clang 14 and libc++, and
-# validates the installed game and its Debian package with Debian's own tools.
-TEST_PACKAGES=(clang-14 libc++-14-dev libc++abi-14-dev desktop-file-utils appstream dpkg-dev)
+# The test run also checks that the portable code builds with clang 14 and libc++, validates
+# the installed game and its Debian package with Debian's own tools, and plays the browser
+# version in headless Chromium.
+TEST_PACKAGES=(clang-14 libc++-14-dev libc++abi-14-dev desktop-file-utils appstream dpkg-dev
+  emscripten node-acorn chromium)
+
+# The browser version: emscripten (its optimiser needs node-acorn), the font, the JSON header.
+WEB_PACKAGES=(cmake ninja-build emscripten node-acorn fonts-dejavu-core nlohmann-json3-dev python3)
 
 install_missing() {
   local missing=()
@@ -68,10 +74,21 @@ case "$mode" in
     ctest --test-dir build/release -j"$(nproc)" --output-on-failure
     tools/check_includes.sh
     tools/check_portability.sh
+    tests/web/run.sh build/release/blockfall
     run_hardening
     ;;
+  web)
+    PACKAGES=("${WEB_PACKAGES[@]}")
+    install_missing
+    export NODE_PATH=/usr/share/nodejs
+    cmake --preset web -G Ninja >/dev/null
+    cmake --build build/web -j"$(nproc)"
+    port="${PORT:-8000}"
+    echo "Blockfall in the browser: http://127.0.0.1:$port/ (Ctrl-C stops the server)"
+    exec python3 -m http.server --bind 127.0.0.1 --directory build/web/page "$port"
+    ;;
   *)
-    echo "usage: ./run.sh play [options] | ./run.sh test" >&2
+    echo "usage: ./run.sh play [options] | ./run.sh test | ./run.sh web" >&2
     exit 2
     ;;
 esac
