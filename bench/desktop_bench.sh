@@ -11,7 +11,7 @@ for p in xvfb xdotool; do
 done
 
 data="$(mktemp -d)"
-display=":97"
+display="${BENCH_DISPLAY:-:97}"  # another display when two benchmarks run side by side
 Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; rm -rf "$data"' EXIT
@@ -80,9 +80,12 @@ sleep 1
 c0=$(cpu_of "$pid"); sleep 10; c1=$(cpu_of "$pid")
 echo "paused: CPU $(awk -v a="$c0" -v b="$c1" 'BEGIN { printf "%.1f", (b - a) * 10 }') % of a core"
 
-# Minimised: a few frames a second at most.
+# Minimised: no frames at all. Without a window manager nothing minimises, so the window is
+# unmapped (hidden) instead.
 xdotool key --window "$win" Escape
-xdotool windowminimize "$win" 2>/dev/null || xdotool windowunmap "$win"
+xdotool windowminimize "$win" 2>/dev/null || true
+sleep 0.5
+if xwininfo -id "$win" 2>/dev/null | grep -q IsViewable; then xdotool windowunmap "$win"; fi
 sleep 1
 c0=$(cpu_of "$pid"); sleep 10; c1=$(cpu_of "$pid")
 echo "hidden: CPU $(awk -v a="$c0" -v b="$c1" 'BEGIN { printf "%.1f", (b - a) * 10 }') % of a core"

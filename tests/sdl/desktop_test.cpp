@@ -33,6 +33,7 @@ struct Seen {
     platform::ScreenMetrics screen;
     bool hadPlatform = false;
     int appQuits = 0;
+    std::vector<bool> pauses;  // each app pause (true) and resume (false)
     int updates = 0;
     std::vector<engine::TouchPhase> mousePhases;  // touch 0, each frame it was there
     std::vector<bool> leftHeld;                   // each frame
@@ -56,6 +57,7 @@ public:
         if (moves) object()->Translate({0.05f, 0, 0});
     }
     void OnAppQuit() override { ++seen->appQuits; }
+    void OnAppPause(bool paused) override { seen->pauses.push_back(paused); }
 };
 
 class Desktop : public testing::Test {
@@ -155,7 +157,15 @@ TEST_F(Desktop, AStillSceneIsDrawnOnceAndAMovingOneOnlyWhereItMoves) {
     EXPECT_LT(report.pixelsDrawn, static_cast<long long>(kW) * kH + 9 * 3000);
 }
 
-TEST_F(Desktop, AHiddenWindowDrawsNothingWhileTheGameRunsOn) {
+SDL_Window* TheWindow() {
+    for (Uint32 id = 0; id < 16; ++id)
+        if (SDL_Window* w = SDL_GetWindowFromID(id)) return w;
+    return nullptr;
+}
+
+// A hidden or minimised window is an app in the background: the pause, no frames at all (so no
+// piece lands unseen), and the resume on its return; a quit meanwhile still ends the run.
+TEST_F(Desktop, AHiddenWindowRunsNoFramesAndPausesTheAppUntilItIsBack) {
     engine::Engine mover;
     mover.RegisterScene(0, "Moving", [this](engine::Engine& e) {
         engine::Object* block = e.CreateObject("Block");
@@ -165,17 +175,33 @@ TEST_F(Desktop, AHiddenWindowDrawsNothingWhileTheGameRunsOn) {
         probe->moves = true;
         e.CreateObject("Camera")->AddComponent<engine::Camera>();
     });
-    options.maxFrames = 6;
-    options.scriptedInput = [](std::uint64_t frame) {
-        if (frame == 2)
-            for (Uint32 id = 0; id < 16; ++id)
-                if (SDL_Window* w = SDL_GetWindowFromID(id)) SDL_HideWindow(w);
-        return std::vector<platform::InputEvent>{};
-    };
-    ASSERT_EQ(RunDesktop(mover, options, &report), 0);
-    EXPECT_EQ(report.frames, 6u);
-    EXPECT_EQ(seen.updates, 6);
-    EXPECT_EQ(report.presented, 2u);
+    options.maxFrames = -1;
+    backends::sdl::DesktopLoop loop(mover, options);
+    ASSERT_TRUE(loop.Open());
+    ASSERT_TRUE(loop.Tick());
+    ASSERT_TRUE(loop.Tick());
+    SDL_HideWindow(TheWindow());
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(loop.Tick());
+    EXPECT_EQ(loop.progress().frames, 2u);
+    EXPECT_EQ(seen.updates, 2);
+    EXPECT_EQ(loop.progress().presented, 2u);
+    EXPECT_EQ(seen.pauses, (std::vector<bool>{true}));
+
+    SDL_ShowWindow(TheWindow());
+    ASSERT_TRUE(loop.Tick());
+    EXPECT_EQ(loop.progress().frames, 3u);
+    EXPECT_EQ(seen.pauses, (std::vector<bool>{true, false}));
+    EXPECT_EQ(loop.progress().presented, 3u);
+
+    SDL_HideWindow(TheWindow());
+    ASSERT_TRUE(loop.Tick());
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_FALSE(loop.Tick());
+    EXPECT_EQ(loop.progress().frames, 3u);
+    EXPECT_EQ(loop.Close(&report), 0);
+    EXPECT_EQ(seen.appQuits, 1);
 }
 
 TEST_F(Desktop, LosingFocusMidDragLetsGoOfTheMouseTouch) {

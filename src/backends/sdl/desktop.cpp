@@ -22,12 +22,18 @@ namespace {
 constexpr int kDefaultW = 540, kDefaultH = 960;
 constexpr int kMinW = 90, kMinH = 160;
 constexpr int kDecorations = 48;            // title bar and a little air above the taskbar
-constexpr double kHiddenFrameSeconds = 0.25;  // minimised: a few frames a second keep the game ticking
-constexpr float kLongestFrame = 0.25f;      // a stall (a drag of the window, a debugger) is not game time
-// A picture that stood still this long with no event (a menu at rest): frames slow to a few
-// a second and any event wakes the loop at once, so idling costs next to nothing.
+// Minimised or hidden, the loop only waits for the event that brings the window back; the
+// timeout is a safety net for a window manager that changes the flags without telling.
+constexpr int kHiddenWaitMs = 1000;
+// After a stall (a drag of the window, a debugger) at most this many steps catch up; the rest
+// of the stall is dropped, so game time never jumps and no step is longer than the others.
+constexpr int kMaxCatchUpSteps = 4;
+// A picture that stood still this long with no event (a menu at rest, a paused game): the loop
+// blocks on the event queue, waking for one step at growing intervals (doubling up to the
+// longest), and any event wakes it at once. The steps slept through are dropped.
 constexpr double kStillAfterSeconds = 0.5;
-constexpr double kStillFrameSeconds = 0.1;
+constexpr int kFirstRestWaitMs = 50;
+constexpr int kLongestRestWaitMs = 1000;
 
 void Say(const char* what, const char* detail) { std::fprintf(stderr, "blockfall: %s (%s)\n", what, detail); }
 
@@ -123,11 +129,14 @@ struct DesktopLoop::State {
     bool audioTried = false;
     bool failed = false;
     bool hidden = false;
+    bool quitWhileHidden = false;
     bool closed = false;
+    bool carry = false;   // the events gathered so far wait for the next step (hidden, or none due)
     double ticksPerSecond = 1;
-    Uint64 lastStart = 0;
-    double nextDue = 0;
-    int stillFrames = 0;  // frames in a row that drew nothing and had no event
+    double nextStep = 0;  // performance counter value at which the next step is due
+    int stillFrames = 0;  // steps in a row that drew nothing and had no event
+    int restWaitMs = 0;   // the current wait at rest; 0 while anything moves
+    std::uint64_t scriptedNext = 0;  // the first frame whose scripted input is not fetched yet
 };
 
 DesktopLoop::DesktopLoop(engine::Engine& engine, DesktopOptions options) : mEngine(engine), mOptions(std::move(options)) {}
@@ -138,6 +147,7 @@ DesktopLoop::~DesktopLoop() {
 
 platform::ITextRasterizer* DesktopLoop::text() { return mState && !mState->closed ? &mState->text : nullptr; }
 platform::IAudioOutput* DesktopLoop::audio() { return mState && !mState->closed ? &mState->audio : nullptr; }
+DesktopReport DesktopLoop::progress() const { return mState ? mState->result : DesktopReport{}; }
 
 bool DesktopLoop::Open() {
     const RendererChoice choice = ParseRendererChoice(mOptions.renderer);
@@ -185,8 +195,7 @@ bool DesktopLoop::Open() {
     if (!Fullscreen(s.window)) SDL_GetWindowSize(s.window, &s.windowedW, &s.windowedH);
     s.events.reserve(64);
     s.ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
-    s.lastStart = SDL_GetPerformanceCounter();
-    s.nextDue = static_cast<double>(s.lastStart);
+    s.nextStep = static_cast<double>(SDL_GetPerformanceCounter());
     return true;
 }
 
@@ -199,21 +208,18 @@ void DesktopLoop::UpdateScreen() {
 
 bool DesktopLoop::Over() const {
     const State& s = *mState;
-    return s.failed || mEngine.quitRequested() ||
+    return s.failed || s.quitWhileHidden || mEngine.quitRequested() ||
            (mOptions.maxFrames >= 0 && s.result.frames >= static_cast<std::uint64_t>(mOptions.maxFrames));
 }
 
 bool DesktopLoop::Tick() {
     if (!mState || mState->closed || Over()) return false;
     State& s = *mState;
-    const Uint64 start = SDL_GetPerformanceCounter();
     const int rate = mEngine.time().targetFrameRate > 0 ? mEngine.time().targetFrameRate : 60;
 
-    s.events.clear();
-    if (mOptions.scriptedInput) {
-        const std::vector<platform::InputEvent> scripted = mOptions.scriptedInput(s.result.frames);
-        s.events.insert(s.events.end(), scripted.begin(), scripted.end());
-    }
+    if (!s.carry) s.events.clear();
+    s.carry = false;
+    FetchScripted();  // before SDL's own: a script may push SDL events for this frame
     WindowScale scale;
     SDL_GetWindowSize(s.window, &scale.windowW, &scale.windowH);
     scale.pixelW = s.pixelW;
@@ -256,32 +262,79 @@ bool DesktopLoop::Tick() {
     }
     UpdateScreen();
 
-    // Minimised and back: the app's pause and resume (a loaded ad may have gone stale meanwhile).
+    // Minimised or hidden is an app in the background: the app's pause, and no game frames at
+    // all, so no piece lands unseen; back again, the resume (a loaded ad may have gone stale).
+    const Uint64 now = SDL_GetPerformanceCounter();
     const bool hidden = Hidden(s.window);
-    if (hidden != s.hidden) mEngine.NotifyAppPause(hidden);
-    s.hidden = hidden;
-    float seconds = 1.0f / static_cast<float>(rate);
-    if (!mOptions.fixedStep)
-        seconds = std::min(static_cast<float>(static_cast<double>(start - s.lastStart) / s.ticksPerSecond), kLongestFrame);
-    s.lastStart = start;
-    if (platform::IAdOverlay* ads = mOptions.adOverlay) {
-        ads->SetScreen(s.display.Metrics());
-        ads->Tick(s.result.frames, seconds);
-        s.adInput.Route(*ads, s.events);
+    if (hidden != s.hidden) {
+        s.hidden = hidden;
+        mEngine.NotifyAppPause(hidden);
+        if (mOptions.onAppPause) mOptions.onAppPause(s.result.frames, hidden);
+        s.stillFrames = 0;
+        s.restWaitMs = 0;
+        s.nextStep = static_cast<double>(now);  // the time away is no game time
+        s.diff.Invalidate();
     }
-    mEngine.Frame(s.events, seconds);
-    ++s.result.frames;
+    if (s.hidden) {
+        // What came meanwhile (the focus loss of minimising) reaches the game on its return;
+        // closing the window from the task bar ends the run at once.
+        for (const platform::InputEvent& ev : s.events)
+            if (ev.type == platform::InputEventType::Quit) s.quitWhileHidden = true;
+        s.carry = true;
+        return !Over();
+    }
 
-    const bool last = Over();
+    // Fixed steps of 1 / rate: as many as are due, up to a few after a stall.
+    const double stepTicks = s.ticksPerSecond / rate;
+    int due = 1;
+    if (!mOptions.fixedStep) {
+        due = 0;
+        while (s.nextStep <= static_cast<double>(now) && due < kMaxCatchUpSteps) {
+            ++due;
+            s.nextStep += stepTicks;
+        }
+        if (s.nextStep <= static_cast<double>(now)) s.nextStep = static_cast<double>(now) + stepTicks;  // the rest is dropped
+        if (due == 0) {
+            s.carry = true;  // early: the input acts in the step that is due next
+            return true;
+        }
+    }
+    const float seconds = 1.0f / static_cast<float>(rate);
+    bool last = false;
+    for (int step = 0; step < due && !last; ++step) {
+        if (step > 0) {
+            s.events.clear();  // input acts in the first step, the one it arrived for
+            FetchScripted();
+        }
+        if (!s.events.empty()) anyEvent = true;
+        if (mOptions.onFrameInput) mOptions.onFrameInput(s.result.frames, s.events);
+        if (platform::IAdOverlay* ads = mOptions.adOverlay) {
+            ads->SetScreen(s.display.Metrics());
+            ads->Tick(s.result.frames, seconds);
+            s.adInput.Route(*ads, s.events);
+        }
+        mEngine.Frame(s.events, seconds);
+        ++s.result.frames;
+        last = Over();
+    }
+
     const bool screenshot = last && !mOptions.screenshotPath.empty();
-    if (!s.hidden || screenshot) Draw(screenshot);
-    s.stillFrames = anyEvent || !s.dirty.empty() ? 0 : s.stillFrames + 1;
+    Draw(screenshot);
+    s.stillFrames = anyEvent || !s.dirty.empty() ? 0 : s.stillFrames + due;
     if (!s.audioTried) {
         // After the first picture is up: opening the device can take a while.
         s.audioTried = true;
         s.audio.Open();
     }
     return !last;
+}
+
+void DesktopLoop::FetchScripted() {
+    State& s = *mState;
+    if (!mOptions.scriptedInput || s.scriptedNext != s.result.frames) return;
+    ++s.scriptedNext;
+    const std::vector<platform::InputEvent> scripted = mOptions.scriptedInput(s.result.frames);
+    s.events.insert(s.events.end(), scripted.begin(), scripted.end());
 }
 
 void DesktopLoop::Draw(bool screenshot) {
@@ -321,23 +374,28 @@ void DesktopLoop::Draw(bool screenshot) {
 }
 
 void DesktopLoop::WaitForNextTick() {
-    if (!mState || mOptions.fixedStep) return;
+    if (!mState || mState->closed || mOptions.fixedStep) return;
     State& s = *mState;
-    const int rate = mEngine.time().targetFrameRate > 0 ? mEngine.time().targetFrameRate : 60;
-    const bool still = !s.hidden && s.stillFrames >= static_cast<int>(kStillAfterSeconds * rate);
-    const double period = (s.hidden ? kHiddenFrameSeconds : still ? kStillFrameSeconds : 1.0 / rate) * s.ticksPerSecond;
-    s.nextDue += period;
-    const double now = static_cast<double>(SDL_GetPerformanceCounter());
-    if (s.nextDue + period < now) s.nextDue = now;  // fell behind: carry on from here rather than rush
-    if (s.nextDue <= now) return;
-    const Uint32 ms = static_cast<Uint32>((s.nextDue - now) * 1000.0 / s.ticksPerSecond);
-    if (!still) {
-        SDL_Delay(ms);
-    } else if (SDL_WaitEventTimeout(nullptr, static_cast<int>(ms)) == 1) {
-        // Woken by input: the next frame runs now, and the full rate from there.
-        s.nextDue = static_cast<double>(SDL_GetPerformanceCounter());
-        s.stillFrames = 0;
+    if (s.hidden) {
+        SDL_WaitEventTimeout(nullptr, kHiddenWaitMs);
+        return;
     }
+    const int rate = mEngine.time().targetFrameRate > 0 ? mEngine.time().targetFrameRate : 60;
+    if (s.stillFrames < static_cast<int>(kStillAfterSeconds * rate)) {
+        s.restWaitMs = 0;
+        const double now = static_cast<double>(SDL_GetPerformanceCounter());
+        if (s.nextStep <= now) return;
+        // Rounded up: waking a little late costs nothing, waking early would spin.
+        SDL_Delay(static_cast<Uint32>((s.nextStep - now) * 1000.0 / s.ticksPerSecond) + 1);
+        return;
+    }
+    // At rest. Nothing the game shows moves by game time while it stands still, and a
+    // paused game holds its clock, so the steps slept through are dropped rather than run;
+    // the one step after waking sees the input that woke it, or checks whether anything began
+    // to move (work handed over from other threads, a toast, a dialog).
+    s.restWaitMs = s.restWaitMs ? std::min(s.restWaitMs * 2, kLongestRestWaitMs) : kFirstRestWaitMs;
+    if (SDL_WaitEventTimeout(nullptr, s.restWaitMs) == 1) s.restWaitMs = 0;
+    s.nextStep = static_cast<double>(SDL_GetPerformanceCounter());
 }
 
 int DesktopLoop::Close(DesktopReport* report) {
