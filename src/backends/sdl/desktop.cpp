@@ -13,6 +13,7 @@
 #include "backends/sdl/sdl_display.h"
 #include "backends/sdl/sdl_events.h"
 #include "backends/sdl/sdl_text.h"
+#include "backends/sdl/step_clock.h"
 #include "backends/sdl/window_output.h"
 #include "engine/engine.h"
 
@@ -25,9 +26,6 @@ constexpr int kDecorations = 48;            // title bar and a little air above 
 // Minimised or hidden, the loop only waits for the event that brings the window back; the
 // timeout is a safety net for a window manager that changes the flags without telling.
 constexpr int kHiddenWaitMs = 1000;
-// After a stall (a drag of the window, a debugger) at most this many steps catch up; the rest
-// of the stall is dropped, so game time never jumps and no step is longer than the others.
-constexpr int kMaxCatchUpSteps = 4;
 // A picture that stood still this long with no event (a menu at rest, a paused game): the loop
 // blocks on the event queue, waking for one step at growing intervals (doubling up to the
 // longest), and any event wakes it at once. The steps slept through are dropped.
@@ -133,7 +131,7 @@ struct DesktopLoop::State {
     bool closed = false;
     bool carry = false;   // the events gathered so far wait for the next step (hidden, or none due)
     double ticksPerSecond = 1;
-    double nextStep = 0;  // performance counter value at which the next step is due
+    StepClock clock;      // in performance counter ticks
     int stillFrames = 0;  // steps in a row that drew nothing and had no event
     int restWaitMs = 0;   // the current wait at rest; 0 while anything moves
     std::uint64_t scriptedNext = 0;  // the first frame whose scripted input is not fetched yet
@@ -195,7 +193,7 @@ bool DesktopLoop::Open() {
     if (!Fullscreen(s.window)) SDL_GetWindowSize(s.window, &s.windowedW, &s.windowedH);
     s.events.reserve(64);
     s.ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
-    s.nextStep = static_cast<double>(SDL_GetPerformanceCounter());
+    s.clock.Start(static_cast<double>(SDL_GetPerformanceCounter()));
     return true;
 }
 
@@ -272,7 +270,7 @@ bool DesktopLoop::Tick() {
         if (mOptions.onAppPause) mOptions.onAppPause(s.result.frames, hidden);
         s.stillFrames = 0;
         s.restWaitMs = 0;
-        s.nextStep = static_cast<double>(now);  // the time away is no game time
+        s.clock.Restart(static_cast<double>(now));  // the time away is no game time
         s.diff.Invalidate();
     }
     if (s.hidden) {
@@ -285,15 +283,9 @@ bool DesktopLoop::Tick() {
     }
 
     // Fixed steps of 1 / rate: as many as are due, up to a few after a stall.
-    const double stepTicks = s.ticksPerSecond / rate;
     int due = 1;
     if (!mOptions.fixedStep) {
-        due = 0;
-        while (s.nextStep <= static_cast<double>(now) && due < kMaxCatchUpSteps) {
-            ++due;
-            s.nextStep += stepTicks;
-        }
-        if (s.nextStep <= static_cast<double>(now)) s.nextStep = static_cast<double>(now) + stepTicks;  // the rest is dropped
+        due = s.clock.Due(static_cast<double>(now), s.ticksPerSecond / rate);
         if (due == 0) {
             s.carry = true;  // early: the input acts in the step that is due next
             return true;
@@ -384,9 +376,9 @@ void DesktopLoop::WaitForNextTick() {
     if (s.stillFrames < static_cast<int>(kStillAfterSeconds * rate)) {
         s.restWaitMs = 0;
         const double now = static_cast<double>(SDL_GetPerformanceCounter());
-        if (s.nextStep <= now) return;
+        if (s.clock.next() <= now) return;
         // Rounded up: waking a little late costs nothing, waking early would spin.
-        SDL_Delay(static_cast<Uint32>((s.nextStep - now) * 1000.0 / s.ticksPerSecond) + 1);
+        SDL_Delay(static_cast<Uint32>((s.clock.next() - now) * 1000.0 / s.ticksPerSecond) + 1);
         return;
     }
     // At rest. Nothing the game shows moves by game time while it stands still, and a
@@ -395,7 +387,7 @@ void DesktopLoop::WaitForNextTick() {
     // to move (work handed over from other threads, a toast, a dialog).
     s.restWaitMs = s.restWaitMs ? std::min(s.restWaitMs * 2, kLongestRestWaitMs) : kFirstRestWaitMs;
     if (SDL_WaitEventTimeout(nullptr, s.restWaitMs) == 1) s.restWaitMs = 0;
-    s.nextStep = static_cast<double>(SDL_GetPerformanceCounter());
+    s.clock.Restart(static_cast<double>(SDL_GetPerformanceCounter()));
 }
 
 int DesktopLoop::Close(DesktopReport* report) {
