@@ -247,6 +247,34 @@ TEST_F(Desktop, LosingFocusLetsGoOfAHeldKey) {
     EXPECT_EQ(seen.leftHeld, expected);
 }
 
+// Controllers start with the first picture; one plugged in while running moves like the
+// arrow keys, and unplugging it lets go of what it held and reads as a focus loss.
+TEST_F(Desktop, AControllerPluggedInWhileRunningHoldsTheArrowKeys) {
+    options.maxFrames = 7;
+    // The offscreen window never has the keyboard focus, and SDL keeps a controller's input
+    // from a window in the background.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    int device = -1;
+    SDL_Joystick* pad = nullptr;
+    options.scriptedInput = [&](std::uint64_t frame) {
+        if (frame == 1) device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                           SDL_CONTROLLER_BUTTON_MAX, 0);
+        if (frame == 2 && device >= 0) {
+            pad = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(device));
+            if (pad) SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 1);
+        }
+        if (frame == 5 && device >= 0) SDL_JoystickDetachVirtual(device);
+        return std::vector<platform::InputEvent>{};
+    };
+    ASSERT_EQ(RunDesktop(engine, options, &report), 0);
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, nullptr);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    ASSERT_NE(pad, nullptr);
+    const std::vector<bool> expected{false, false, true, true, true, false, false};
+    EXPECT_EQ(seen.leftHeld, expected);
+    EXPECT_EQ(seen.pauses, (std::vector<bool>{true, false}));  // the unplug, as a focus loss and gain
+}
+
 TEST_F(Desktop, EscapeInTheScriptReachesTheGameWhichEndsTheLoop) {
     options.maxFrames = 100;
     options.scriptedInput = [](std::uint64_t frame) {

@@ -7,6 +7,7 @@
 
 #include "backends/sdl/draw_list_renderer.h"
 #include "backends/sdl/frame_diff.h"
+#include "backends/sdl/gamepad.h"
 #include "backends/sdl/mouse_touch.h"
 #include "backends/sdl/picture.h"
 #include "backends/sdl/sdl_audio.h"
@@ -107,6 +108,7 @@ struct VideoSession {
 // renderer before the window, the window before the video subsystem.
 struct DesktopLoop::State {
     VideoSession video;
+    Gamepads pads;
     SDL_Window* window = nullptr;
     WindowOutput output;
     SdlText text;
@@ -125,6 +127,7 @@ struct DesktopLoop::State {
     int pixelW = 0, pixelH = 0;
     int windowedW = 0, windowedH = 0;
     bool audioTried = false;
+    bool padsTried = false;
     bool failed = false;
     bool hidden = false;
     bool quitWhileHidden = false;
@@ -245,6 +248,8 @@ bool DesktopLoop::Tick() {
         }
         const std::size_t before = s.events.size();
         TranslateEvent(e, scale, s.events);
+        s.pads.Translate(e, s.events);
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) s.pads.Forget();
         s.mouse.Follow(s.events, before);
         s.keys.Follow(s.events, before);
     }
@@ -313,6 +318,12 @@ bool DesktopLoop::Tick() {
     const bool screenshot = last && !mOptions.screenshotPath.empty();
     Draw(screenshot);
     s.stillFrames = anyEvent || !s.dirty.empty() ? 0 : s.stillFrames + due;
+    if (!s.padsTried && s.result.presented > 0) {
+        // Controllers after the first picture too: the subsystem looks through the input
+        // devices as it starts. Those plugged in already then arrive as added events.
+        s.padsTried = true;
+        s.pads.Start();
+    }
     if (!s.audioTried) {
         // After the first picture is up: opening the device can take a while.
         s.audioTried = true;
@@ -408,6 +419,7 @@ int DesktopLoop::Close(DesktopReport* report) {
     if (report) *report = s.result;
 
     s.audio.Close();
+    s.pads.Stop();
     s.drawer.Detach();
     s.output.Destroy();
     SDL_DestroyWindow(s.window);
