@@ -377,12 +377,13 @@ void DesktopLoop::Draw(bool screenshot) {
 }
 
 void DesktopLoop::WaitForNextTick() {
-    if (!mState || mState->closed || mOptions.fixedStep) return;
+    if (!mState || mState->closed) return;
     State& s = *mState;
-    if (s.hidden) {
+    if (s.hidden) {  // with fixedStep too: a hidden window runs no frames, so nothing is to be hurried
         SDL_WaitEventTimeout(nullptr, kHiddenWaitMs);
         return;
     }
+    if (mOptions.fixedStep) return;
     const int rate = mEngine.time().targetFrameRate > 0 ? mEngine.time().targetFrameRate : 60;
     if (s.stillFrames < static_cast<int>(kStillAfterSeconds * rate)) {
         s.restWaitMs = 0;

@@ -70,7 +70,7 @@ public:
     // or the window quit, maxFrames were run, or the window surface was lost).
     bool Tick();
     // Sleeps until the next step is due, or, while nothing moves or the window is hidden, until
-    // an event comes (nothing with fixedStep): for hosts that do not pace.
+    // an event comes (with fixedStep only while hidden): for hosts that do not pace.
     void WaitForNextTick();
     // Tells the engine the app quits, takes the platform pieces away and closes the window.
     // 0 on a clean end, 1 when the run failed.
