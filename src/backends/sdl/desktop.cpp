@@ -28,11 +28,14 @@ constexpr int kDecorations = 48;            // title bar and a little air above 
 // timeout is a safety net for a window manager that changes the flags without telling.
 constexpr int kHiddenWaitMs = 1000;
 // A picture that stood still this long with no event (a menu at rest, a paused game): the loop
-// blocks on the event queue, waking for one step at growing intervals (doubling up to the
-// longest), and any event wakes it at once. The steps slept through are dropped.
+// blocks on the event queue, waking at growing intervals (doubling up to the longest), and any
+// event wakes it at once. While the game clock stands still (a paused game) the steps slept
+// through are dropped, as nothing waits on them; while it runs (a menu, a dialog over it) they
+// are all run on waking, so every timer keeps its length, and only the drawing rests.
 constexpr double kStillAfterSeconds = 0.5;
 constexpr int kFirstRestWaitMs = 50;
 constexpr int kLongestRestWaitMs = 1000;
+constexpr int kLongestRunningRestWaitMs = 250;
 
 void Say(const char* what, const char* detail) { std::fprintf(stderr, "blockfall: %s (%s)\n", what, detail); }
 
@@ -137,6 +140,7 @@ struct DesktopLoop::State {
     StepClock clock;      // in performance counter ticks
     int stillFrames = 0;  // steps in a row that drew nothing and had no event
     int restWaitMs = 0;   // the current wait at rest; 0 while anything moves
+    int catchUp = StepClock::kMaxCatchUp;  // more after a rest on a running clock
     std::uint64_t scriptedNext = 0;  // the first frame whose scripted input is not fetched yet
 };
 
@@ -290,7 +294,8 @@ bool DesktopLoop::Tick() {
     // Fixed steps of 1 / rate: as many as are due, up to a few after a stall.
     int due = 1;
     if (!mOptions.fixedStep) {
-        due = s.clock.Due(static_cast<double>(now), s.ticksPerSecond / rate);
+        due = s.clock.Due(static_cast<double>(now), s.ticksPerSecond / rate, s.catchUp);
+        s.catchUp = StepClock::kMaxCatchUp;
         if (due == 0) {
             s.carry = true;  // early: the input acts in the step that is due next
             return true;
@@ -393,13 +398,19 @@ void DesktopLoop::WaitForNextTick() {
         SDL_Delay(static_cast<Uint32>((s.clock.next() - now) * 1000.0 / s.ticksPerSecond) + 1);
         return;
     }
-    // At rest. Nothing the game shows moves by game time while it stands still, and a
-    // paused game holds its clock, so the steps slept through are dropped rather than run;
-    // the one step after waking sees the input that woke it, or checks whether anything began
-    // to move (work handed over from other threads, a toast, a dialog).
-    s.restWaitMs = s.restWaitMs ? std::min(s.restWaitMs * 2, kLongestRestWaitMs) : kFirstRestWaitMs;
+    // At rest. A stopped clock (a paused game) skips the steps slept through: game-time waits
+    // do not advance anyway, and the one step after waking sees the input that woke it or work
+    // handed over from other threads. A running clock runs them all on waking.
+    const platform::IAdOverlay* ads = mOptions.adOverlay;
+    const bool clockStopped = mEngine.time().timeScale == 0 && !(ads && ads->capturesInput());  // an ad counts down
+    const int longest = clockStopped ? kLongestRestWaitMs : kLongestRunningRestWaitMs;
+    s.restWaitMs = s.restWaitMs ? std::min(s.restWaitMs * 2, longest) : kFirstRestWaitMs;
     if (SDL_WaitEventTimeout(nullptr, s.restWaitMs) == 1) s.restWaitMs = 0;
-    s.clock.Restart(static_cast<double>(SDL_GetPerformanceCounter()));
+    if (clockStopped) {
+        s.clock.Restart(static_cast<double>(SDL_GetPerformanceCounter()));
+    } else {
+        s.catchUp = (kLongestRunningRestWaitMs * rate + 999) / 1000 + StepClock::kMaxCatchUp;
+    }
 }
 
 int DesktopLoop::Close(DesktopReport* report) {

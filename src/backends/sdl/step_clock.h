@@ -10,10 +10,10 @@ public:
 
     // now and step in any one unit (performance counter ticks).
     void Start(double now) { mNext = now; }
-    // The steps due at now, 0 to kMaxCatchUp; the clock moves past them.
-    int Due(double now, double step) {
+    // The steps due at now, 0 to maxCatchUp; the clock moves past them.
+    int Due(double now, double step, int maxCatchUp = kMaxCatchUp) {
         int due = 0;
-        while (mNext <= now && due < kMaxCatchUp) {
+        while (mNext <= now && due < maxCatchUp) {
             ++due;
             mNext += step;
         }
