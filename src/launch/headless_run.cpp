@@ -4,12 +4,14 @@
 
 #include <algorithm>
 
+#include "app/game_manager.h"
 #include "app/main_thread_executor.h"
 #include "backends/headless/headless_backend.h"
 #include "engine/button.h"
 #include "engine/rect_transform.h"
 #include "content/board_sizes.h"
 #include "engine/random.h"
+#include "gameplay/game_controller.h"
 #include "launch/game_setup.h"
 #include "launch/run_wiring.h"
 #include "launch/settings_overrides.h"
@@ -101,6 +103,7 @@ bool ApplyHeader(const ScriptHeader& header, const Options& o, HeadlessOptions& 
         h.screenHeight = *header.screenH;
     }
     if (header.dpi && !o.dpiGiven) h.dpi = *header.dpi;
+    h.desktopRules = header.desktop;
     if (header.ads && !o.adsGiven && !services::ParseAdsOption(*header.ads, h.ads, error)) return false;
     return true;
 }
@@ -164,6 +167,8 @@ int RunHeadless(const HeadlessOptions& options, const AppServices& services, std
         e.SetScreen(backend.Metrics());
         e.SetAssetsRoot(options.assetsRoot);
         e.SetLiteralKeyReleases(true);  // a script's key_up frame is the release frame
+        GameManager::WatchScreenResolution(options.desktopRules);
+        GameController::pauseWhenFocusLost = options.desktopRules;
         const int first = options.scene.value_or(content::GameSceneIndex(options.boardType));
         const bool startsOnABoard = first >= 1;
         SetUpGame(e, startsOnABoard ? std::optional<int>(first - 1) : std::nullopt);
@@ -220,6 +225,8 @@ int RunHeadless(const HeadlessOptions& options, const AppServices& services, std
         ads.SetTraceSink({});
         MainThreadExecutor::ClearAll();  // the queue is the process's; the next run starts clean
         FpsToggle::showAtStart = false;
+        GameManager::WatchScreenResolution(false);
+        GameController::pauseWhenFocusLost = false;
     }
     if (trace) std::fclose(trace);
     return rc;

@@ -34,7 +34,8 @@ bool RecordWriter::Open(const std::string& path, std::string& error) {
 
 void RecordWriter::Start(std::uint64_t seed, int boardType, int firstScene, const std::string& adsText) {
     if (!mOut) return;
-    std::fprintf(mOut, "seed %llu\nboard %d\nscene %d\n", static_cast<unsigned long long>(seed), boardType, firstScene);
+    // "desktop": the window's rules, which a phone does not have (a focus loss pauses a game).
+    std::fprintf(mOut, "desktop\nseed %llu\nboard %d\nscene %d\n", static_cast<unsigned long long>(seed), boardType, firstScene);
     if (!adsText.empty() && PlainText(adsText)) std::fprintf(mOut, "ads %s\n", adsText.c_str());
 }
 

@@ -62,6 +62,9 @@ HeaderLine ParseHeader(const std::vector<std::string>& w, const std::string& res
     } else if (word == "ads") {
         if (w.size() != 2) return bad("takes one word, as --ads does");
         h.ads = w[1];
+    } else if (word == "desktop") {
+        if (w.size() != 1) return bad("takes nothing");
+        h.desktop = true;
     } else if (word == "set") {
         if (rest.find('=') == std::string::npos) return bad("takes KEY=VALUE");
         h.sets.push_back(rest);

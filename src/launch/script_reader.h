@@ -28,6 +28,7 @@ struct ScriptHeader {
     std::optional<float> dpi;                   // "dpi D"
     std::optional<std::string> ads;             // "ads TEXT", as --ads takes it
     std::vector<std::string> sets;              // "set KEY=VALUE", as --set takes it
+    bool desktop = false;                       // "desktop": played in a window, under its rules
 };
 
 // Parses the lines, ordered by frame; false with a message naming the line on a bad one.

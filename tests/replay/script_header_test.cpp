@@ -13,7 +13,7 @@ using platform::InputEventType;
 TEST(ScriptHeader, ARecordingsHeaderAndActionsParse) {
     const std::string text =
         "# Blockfall recording\n"
-        "seed 42\nboard 5\nscene 0\nscreen 540x960\ndpi 96.5\nads fill=0.5,latency=1\n"
+        "desktop\nseed 42\nboard 5\nscene 0\nscreen 540x960\ndpi 96.5\nads fill=0.5,latency=1\n"
         "set options_speed=1.5\nset first_game_start_at=134425291250107098\n"
         "3 key_down up\n3 key_up return\n4 focus_lost\n4 focus_gained\n5 pointer_move 10.5 20\n"
         "6 wheel 1 2 -1.5\n7 pointer_leave\n8 app_pause 1\n9 app_pause 0\n10 key_down tab\n11 key_down shift\n12 key_down f3\n"
@@ -22,6 +22,7 @@ TEST(ScriptHeader, ARecordingsHeaderAndActionsParse) {
     launch::ScriptHeader h;
     std::string error;
     ASSERT_TRUE(launch::ParseScript(text, events, error, &h)) << error;
+    EXPECT_TRUE(h.desktop);
     EXPECT_EQ(h.seed, 42u);
     EXPECT_EQ(h.frames, 900u);
     EXPECT_EQ(h.board, 5);
@@ -63,6 +64,7 @@ TEST(ScriptHeader, ABadHeaderLineNamesItsLine) {
         {"1 app_pause yes\n", "app_pause takes 1"},
         {"1 wheel 1 2\n", "wheel takes X Y STEPS"},
         {"nonsense 4\n", "'nonsense' is not a frame number"},
+        {"desktop 1\n", "desktop takes nothing"},
     };
     for (const Case& c : cases) {
         std::vector<launch::ScriptEvent> events;

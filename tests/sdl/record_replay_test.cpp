@@ -38,14 +38,14 @@ TEST(RecordReplay, TheRecordingOfADesktopGamePlaysTheSameGameHeadless) {
     };
     const Case cases[] = {
         {"a board from the command line, taps within one frame, a focus loss that pauses",
-         "--board-type 6",
-         "10 key_down left\n12 key_up left\n30 key_down space\n30 key_up space\n40 key_down down\n200 key_up down\n"
+         "--board-type 5",
+         "10 key_down left\n12 key_up left\n30 key_down space\n30 key_up space\n40 key_down down\n60 key_up down\n"
          "250 focus_lost\n251 focus_gained\n300 key_down escape\n300 key_up escape\n330 key_down right\n390 key_up right\n",
          1500},
         {"the menu, the first start's privacy questions by keyboard, then a game to its end",
          "",
          "30 key_down return\n31 key_up return\n60 key_down return\n61 key_up return\n90 key_down return\n91 key_up return\n"
-         "150 key_down left\n170 key_up left\n200 key_down down\n",
+         "150 key_down left\n170 key_up left\n200 key_down down\n400 key_down escape\n401 key_up escape\n",
          2400},
     };
     for (const Case& c : cases) {
@@ -61,6 +61,8 @@ TEST(RecordReplay, TheRecordingOfADesktopGamePlaysTheSameGameHeadless) {
         const std::vector<std::string> desktop = GameEvents(fakes::ReadFileBytes(dir / "desktop.jsonl"));
         const std::vector<std::string> headless = GameEvents(fakes::ReadFileBytes(dir / "headless.jsonl"));
         EXPECT_GE(desktop.size(), 8u) << c.what;
+        EXPECT_NE(fakes::ReadFileBytes(dir / "desktop.jsonl").find("\"show\",\"name\":\"QuitToMainMenuDialog\""), std::string::npos)
+            << c.what;
         EXPECT_EQ(desktop, headless) << c.what << "\n" << fakes::ReadFileBytes(rec);
     }
 }
@@ -74,7 +76,7 @@ TEST(RecordReplay, TheHeaderHoldsTheSettingsTheRunStartedWith) {
                              (dir / "input.txt").string() + "' --frames 20 --record '" + rec + "'";
     ASSERT_EQ(Blockfall(args), 0);
     const std::string text = fakes::ReadFileBytes(rec);
-    for (const char* line : {"\nboard 2\n", "\nscene 3\n", "\nset options_speed=1.5\n", "\n5 key_down space\n", "\n6 key_up space\n",
+    for (const char* line : {"\ndesktop\n", "\nboard 2\n", "\nscene 3\n", "\nset options_speed=1.5\n", "\n5 key_down space\n", "\n6 key_up space\n",
                              "\nframes 20\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
     EXPECT_NE(text.find("\nseed "), std::string::npos);
