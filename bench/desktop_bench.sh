@@ -11,7 +11,7 @@ for p in xvfb xdotool; do
 done
 
 data="$(mktemp -d)"
-display=":97"
+display="${BENCH_DISPLAY:-:97}"  # another display when two benchmarks run side by side
 Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; rm -rf "$data"' EXIT
@@ -20,6 +20,8 @@ for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 ticks=$(getconf CLK_TCK)
 cpu_of() { awk -v t="$ticks" '{ print ($14 + $15) / t }' "/proc/$1/stat"; }
+# The main thread alone (the game's loop), without SDL's audio thread and the services' threads.
+main_of() { awk -v t="$ticks" '{ print ($14 + $15) / t }' "/proc/$1/task/$1/stat"; }
 rss_of() { awk '/VmRSS/ { print $2 / 1024 }' "/proc/$1/status"; }
 window_of() { xdotool search --sync --onlyvisible --pid "$1" 2>/dev/null | head -1; }
 
@@ -77,13 +79,16 @@ echo "playing: resident $(rss_of "$pid") MB, CPU $(awk -v a="$c0" -v b="$c1" 'BE
 win=$(window_of "$pid")
 xdotool key --window "$win" Escape
 sleep 1
-c0=$(cpu_of "$pid"); sleep 10; c1=$(cpu_of "$pid")
-echo "paused: CPU $(awk -v a="$c0" -v b="$c1" 'BEGIN { printf "%.1f", (b - a) * 10 }') % of a core"
+c0=$(cpu_of "$pid"); m0=$(main_of "$pid"); sleep 10; c1=$(cpu_of "$pid"); m1=$(main_of "$pid")
+echo "paused: CPU $(awk -v a="$c0" -v b="$c1" 'BEGIN { printf "%.1f", (b - a) * 10 }') % of a core (main thread $(awk -v a="$m0" -v b="$m1" 'BEGIN { printf "%.2f", (b - a) * 10 }') %)"
 
-# Minimised: a few frames a second at most.
+# Minimised: no frames at all. Without a window manager nothing minimises, so the window is
+# unmapped (hidden) instead.
 xdotool key --window "$win" Escape
-xdotool windowminimize "$win" 2>/dev/null || xdotool windowunmap "$win"
+xdotool windowminimize "$win" 2>/dev/null || true
+sleep 0.5
+if xwininfo -id "$win" 2>/dev/null | grep -q IsViewable; then xdotool windowunmap "$win"; fi
 sleep 1
-c0=$(cpu_of "$pid"); sleep 10; c1=$(cpu_of "$pid")
-echo "hidden: CPU $(awk -v a="$c0" -v b="$c1" 'BEGIN { printf "%.1f", (b - a) * 10 }') % of a core"
+c0=$(cpu_of "$pid"); m0=$(main_of "$pid"); sleep 10; c1=$(cpu_of "$pid"); m1=$(main_of "$pid")
+echo "hidden: CPU $(awk -v a="$c0" -v b="$c1" 'BEGIN { printf "%.1f", (b - a) * 10 }') % of a core (main thread $(awk -v a="$m0" -v b="$m1" 'BEGIN { printf "%.2f", (b - a) * 10 }') %)"
 kill "$pid"; wait "$pid" 2>/dev/null || true

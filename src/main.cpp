@@ -11,13 +11,7 @@ int main(int argc, char** argv) {
     launch::Options o;
     if (const int rc = launch::ParseArgs(argc, argv, o); rc >= 0) return rc;
     const std::string assets = launch::AssetsRoot(argv[0]);
-    if (o.headless) {
-        if (!o.framesGiven || !o.seedGiven) {
-            std::fprintf(stderr, "blockfall: --headless needs --seed S and --frames N (see --help)\n");
-            return 2;
-        }
-        return launch::RunHeadlessCommand(o, assets);
-    }
+    if (o.headless) return launch::RunHeadlessCommand(o, assets);
 #if BLOCKFALL_HAVE_SDL
     return launch::RunDesktopCommand(o, assets);
 #else

@@ -59,6 +59,8 @@ Object* BuildEuUserDialogTemplate(engine::Engine& e) {
     engine::Button* no = MakeButton(panel, kEuNoButton, At({0.5f, 0}, {200, 120}, {340, 140}), kNo, theme::kButton);
     yes->onClick.Bind(dialog, &EuUserDialog::Yes);
     no->onClick.Bind(dialog, &EuUserDialog::No);
+    // A reflex Return must not waive an EU player's protection: Yes only asks one more question.
+    root->GetComponent<engine::FocusScope>()->defaultFocus = yes;
     return root;
 }
 
@@ -84,6 +86,8 @@ Object* BuildPrivacyPolicyDialogTemplate(engine::Engine& e, bool atStart) {
     personal->onClick.Bind(dialog, &PrivacyPolicyDialog::PersonalizedAds);
     nonPersonal->onClick.Bind(dialog, &PrivacyPolicyDialog::NonPersonalizedAds);
     policy->onClick.Bind(dialog, &PrivacyPolicyDialog::ShowPrivacyPolicy);
+    // Consent is a choice the player makes, never what a reflex Return gives: the private answer first.
+    root->GetComponent<engine::FocusScope>()->defaultFocus = nonPersonal;
     return root;
 }
 

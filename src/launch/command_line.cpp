@@ -22,12 +22,15 @@ constexpr const char* kUsage =
     "  --analytics on|off     keep the local analytics event files (default on)\n"
     "  --ads TEXT             the local ad network: off, or fill=F,latency=S[,seed=N] (default fill=1,latency=0.5)\n"
     "  --fps                  show the frame rate from the start (F3 toggles it)\n"
+    "  --record FILE          write the input of the games played as a script that --headless replays\n"
+    "  --script, --trace, --frames, --seed  also on the desktop: play a script, write the trace, stop, pick the bag\n"
     "Headless runs (no window, no sound):\n"
     "  --headless             run without a display (with --seed and --frames; starts in the menu)\n"
     "  --scene N              start in scene N (0 the menu, 1-8 the boards; default: --board-type T + 1)\n"
     "  --seed S               seed of the piece bag\n"
     "  --frames N             frames of 1/60 s to run\n"
-    "  --script FILE          input script: FRAME ACTION ARGS per line (key_down, key_up, touch_*, press PATH)\n"
+    "  --script FILE          input script: FRAME ACTION ARGS per line (key_down, key_up, touch_*, press PATH);\n"
+    "                         a recording's header gives the seed, board, frames, screen and settings\n"
     "  --trace FILE           write the game's events as JSON lines\n"
     "  --screen WxH           virtual screen size (default 1080x1920)\n"
     "  --dpi D                virtual screen density (default 480)\n"
@@ -106,6 +109,8 @@ int ParseArgs(int argc, char** argv, Options& o) {
             if (!value(v)) return fail("--ads needs off or fill=F,latency=S");
             std::string why;
             if (!services::ParseAdsOption(v, o.ads, why)) return fail(why);
+            o.adsGiven = true;
+            o.adsText = v;
         } else if (a == "--seed") {
             if (!value(v) || !ParseWhole(v, o.seed)) return fail("--seed needs a whole number, not '" + v + "'");
             o.seedGiven = true;
@@ -116,8 +121,11 @@ int ParseArgs(int argc, char** argv, Options& o) {
             if (!value(o.scriptPath)) return fail("--script needs a file");
         } else if (a == "--trace") {
             if (!value(o.tracePath)) return fail("--trace needs a file");
+        } else if (a == "--record") {
+            if (!value(o.recordPath) || o.recordPath.empty()) return fail("--record needs a file");
         } else if (a == "--screen") {
             if (!value(v) || !ParseSize(v, o.screenW, o.screenH)) return fail("--screen needs WxH, not '" + v + "'");
+            o.screenGiven = true;
         } else if (a == "--window") {
             if (!value(v) || !ParseSize(v, o.windowW, o.windowH)) return fail("--window needs WxH, not '" + v + "'");
         } else if (a == "--dpi") {
@@ -126,6 +134,7 @@ int ParseArgs(int argc, char** argv, Options& o) {
                 if (!value(v)) throw std::invalid_argument("missing");
                 o.dpi = std::stof(v, &used);
                 if (used != v.size() || !(o.dpi >= 0) || o.dpi > 10000) throw std::invalid_argument("range");
+                o.dpiGiven = true;
             } catch (const std::exception&) {
                 return fail("--dpi needs a number, not '" + v + "'");
             }

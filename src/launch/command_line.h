@@ -19,7 +19,9 @@ struct Options {
     std::uint64_t frames = 0;
     bool framesGiven = false;
     bool seedGiven = false;
-    std::string scriptPath, tracePath, renderer = "auto";
+    bool screenGiven = false, dpiGiven = false, adsGiven = false;
+    std::string scriptPath, tracePath, recordPath, renderer = "auto";
+    std::string adsText;  // --ads as given, for a recording's header
     int screenW = 1080, screenH = 1920, windowW = 0, windowH = 0;
     float dpi = 480;
     bool fullscreen = false;

@@ -14,8 +14,11 @@
 #include "engine/random.h"
 #include "gameplay/game_controller.h"
 #include "launch/game_setup.h"
+#include "launch/record_writer.h"
 #include "launch/run_wiring.h"
+#include "launch/script_reader.h"
 #include "launch/settings_overrides.h"
+#include "launch/trace_writer.h"
 #include "services/data_dir.h"
 #include "services/data_folder_lock.h"
 #include "services/local_ad_network.h"
@@ -56,6 +59,37 @@ private:
     std::vector<std::string> mSet;
 };
 
+// --script, --trace and --record on the desktop: a script's input played through the real
+// window frame by frame (tests, demos), the game's events as the headless runs write them, and
+// the input as played, for --headless to play again.
+struct DesktopScript {
+    std::vector<ScriptEvent> events;
+    std::size_t next = 0;
+    std::vector<platform::InputEvent> At(std::uint64_t frame) {
+        std::vector<platform::InputEvent> out;
+        for (; next < events.size() && events[next].frame <= frame; ++next)
+            if (events[next].frame == frame && !events[next].appPause) out.push_back(events[next].event);
+        return out;
+    }
+};
+
+bool OpenDesktopFiles(const Options& o, DesktopScript& script, std::FILE*& trace, RecordWriter& record, std::string& error) {
+    if (!o.scriptPath.empty()) {
+        if (!ReadScriptFile(o.scriptPath, script.events, error)) return false;
+        for (const ScriptEvent& ev : script.events)
+            if (!ev.press.empty()) {
+                error = "script line " + std::to_string(ev.line) + ": press works in --headless runs only";
+                return false;
+            }
+    }
+    if (!o.recordPath.empty() && !record.Open(o.recordPath, error)) return false;
+    if (!o.tracePath.empty() && !(trace = std::fopen(o.tracePath.c_str(), "w"))) {
+        error = "--trace: cannot write '" + o.tracePath + "'";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int RunDesktopCommand(const Options& o, const std::string& assetsRoot) {
@@ -71,11 +105,20 @@ int RunDesktopCommand(const Options& o, const std::string& assetsRoot) {
     const services::DataFolderLock folderLock(services::ResolveDataDir(o.dataDir));
     if (!folderLock.message().empty()) std::fprintf(stderr, "%s\n", folderLock.message().c_str());
     if (folderLock.state() == services::DataFolderLock::State::InUse) return 1;
+    DesktopScript script;
+    std::FILE* trace = nullptr;
+    RecordWriter record;
+    if (!OpenDesktopFiles(o, script, trace, record, error)) {
+        std::fprintf(stderr, "blockfall: %s\n", error.c_str());
+        return 2;
+    }
     RunServices run(RunServices::Settings::File, o.dataDir);
     ApplySettings(o.sets, run.settings(), error);
     // The services outlive the engine: objects torn down with it may still read settings.
     ScopedAppServices installed(run.services());
-    engine::Random::InitState(std::random_device{}());
+    // A new bag every start unless --seed names one; a recording keeps it.
+    const std::uint64_t seed = o.seedGiven ? o.seed : std::random_device{}();
+    engine::Random::InitState(seed);
     // Made before the engine: the views call it from their destructors. Its notifications come
     // on its own thread, as a vendor network's do.
     CurrentUrlOpener adOpener;
@@ -96,6 +139,13 @@ int RunDesktopCommand(const Options& o, const std::string& assetsRoot) {
     // A window can be resized, which a phone's screen cannot: the layouts follow that too.
     GameManager::WatchScreenResolution(true);
     GameController::pauseWhenFocusLost = true;
+    // The header holds the settings as they were before the game read them (it counts the launch).
+    record.Settings(run.settings());
+    std::optional<TraceWriter> traceWriter;
+    if (trace) traceWriter.emplace(trace, e, seed);
+    ScopedGameTrace recordingGame(trace ? &*traceWriter : nullptr);
+    ScopedAppTrace recordingApp(trace ? &*traceWriter : nullptr);
+    ScopedPrivacyTrace recordingPrivacy(trace ? &*traceWriter : nullptr);
     const int boardType = SetUpGame(e, o.boardType);
     TellAboutTheSettingsFile(withWiring);
 
@@ -109,6 +159,19 @@ int RunDesktopCommand(const Options& o, const std::string& assetsRoot) {
     options.adOverlay = &ads;
     // The app opens on its menu; a board named on the command line starts at once.
     options.firstScene = o.boardType || !e.HasScene(0) ? content::GameSceneIndex(boardType) : 0;
+    record.Start(seed, boardType, options.firstScene, o.adsText);
+    if (!script.events.empty()) {
+        options.fixedStep = true;  // a script plays frame by frame, as a replay does
+        options.scriptedInput = [&script](std::uint64_t frame) { return script.At(frame); };
+    }
+    if (o.framesGiven) options.maxFrames = static_cast<int>(std::min<std::uint64_t>(o.frames, 0x7FFFFFFF));
+    if (record.isOpen()) {
+        options.onFrameInput = [&record, &e](std::uint64_t frame, const std::vector<platform::InputEvent>& events) {
+            if (frame == 0) record.Screen(e.screen());
+            record.Frame(frame, events);
+        };
+        options.onAppPause = [&record](std::uint64_t frame, bool paused) { record.AppPause(frame, paused); };
+    }
     const char* timing = std::getenv("BLOCKFALL_TIMING");
     const bool timed = timing && *timing;
     if (timed) {
@@ -130,6 +193,10 @@ int RunDesktopCommand(const Options& o, const std::string& assetsRoot) {
         while (loop.Tick()) loop.WaitForNextTick();
         backends::sdl::DesktopReport report;
         rc = loop.Close(&report);
+        if (record.isOpen() && !record.Finish(report.frames)) {
+            std::fprintf(stderr, "blockfall: --record: could not write all of '%s'\n", o.recordPath.c_str());
+            if (rc == 0) rc = 1;
+        }
         // For the redraw benchmark: how many frames changed the picture, and when the last did.
         if (timed)
             std::fprintf(stderr, "blockfall: %llu frames, %llu presented, the last at frame %llu\n",
@@ -142,6 +209,7 @@ int RunDesktopCommand(const Options& o, const std::string& assetsRoot) {
     MainThreadExecutor::ClearAll();
     GameManager::WatchScreenResolution(false);
     GameController::pauseWhenFocusLost = false;
+    if (trace) std::fclose(trace);
     return rc;
 }
 

@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <optional>
 
+#include "app/game_manager.h"
 #include "app/main_thread_executor.h"
 #include "backends/headless/headless_backend.h"
 #include "engine/button.h"
 #include "engine/rect_transform.h"
 #include "content/board_sizes.h"
 #include "engine/random.h"
+#include "gameplay/game_controller.h"
 #include "launch/game_setup.h"
 #include "launch/run_wiring.h"
 #include "launch/settings_overrides.h"
@@ -81,6 +83,33 @@ bool ButtonCentre(engine::Engine& e, const std::string& pathText, engine::Vec2& 
     return true;
 }
 
+// The header of a recorded script, for what the command line leaves open.
+bool ApplyHeader(const ScriptHeader& header, const Options& o, HeadlessOptions& h, std::string& error) {
+    if (header.board && !board_geometry::IsBoardType(*header.board)) {
+        error = "board " + std::to_string(*header.board) + " is out of range (0 to 7)";
+        return false;
+    }
+    if (header.scene && *header.scene > board_geometry::kBoardTypes) {
+        error = "scene " + std::to_string(*header.scene) + " is out of range (0 to " + std::to_string(board_geometry::kBoardTypes) + ")";
+        return false;
+    }
+    if (!o.boardType && !o.scene) {
+        if (header.board) h.boardType = *header.board;
+        if (header.scene) h.scene = header.scene;
+        else if (header.board) h.scene = content::GameSceneIndex(*header.board);
+    }
+    if (header.seed && !o.seedGiven) h.seed = *header.seed;
+    if (header.frames && !o.framesGiven) h.frames = *header.frames;
+    if (header.screenW && !o.screenGiven) {
+        h.screenWidth = *header.screenW;
+        h.screenHeight = *header.screenH;
+    }
+    if (header.dpi && !o.dpiGiven) h.dpi = *header.dpi;
+    h.desktopRules = header.desktop;
+    if (header.ads && !o.adsGiven && !services::ParseAdsOption(*header.ads, h.ads, error)) return false;
+    return true;
+}
+
 }  // namespace
 
 int RunHeadless(const HeadlessOptions& options, const AppServices& services, std::string& error) {
@@ -140,6 +169,8 @@ int RunHeadless(const HeadlessOptions& options, const AppServices& services, std
         e.SetScreen(backend.Metrics());
         e.SetAssetsRoot(options.assetsRoot);
         e.SetLiteralKeyReleases(true);  // a script's key_up frame is the release frame
+        GameManager::WatchScreenResolution(options.desktopRules);
+        GameController::pauseWhenFocusLost = options.desktopRules;
         const int first = options.scene.value_or(content::GameSceneIndex(options.boardType));
         const bool startsOnABoard = first >= 1;
         SetUpGame(e, startsOnABoard ? std::optional<int>(first - 1) : std::nullopt);
@@ -164,6 +195,10 @@ int RunHeadless(const HeadlessOptions& options, const AppServices& services, std
             std::erase_if(lifts, [f](const Lift& l) { return l.frame == f; });
             while (next < options.script.size() && options.script[next].frame == f) {
                 const ScriptEvent& ev = options.script[next++];
+                if (ev.appPause) {
+                    e.NotifyAppPause(*ev.appPause);
+                    continue;
+                }
                 if (ev.press.empty()) {
                     backend.Push(ev.event);
                     continue;
@@ -192,6 +227,8 @@ int RunHeadless(const HeadlessOptions& options, const AppServices& services, std
         ads.SetTraceSink({});
         MainThreadExecutor::ClearAll();  // the queue is the process's; the next run starts clean
         FpsToggle::showAtStart = false;
+        GameManager::WatchScreenResolution(false);
+        GameController::pauseWhenFocusLost = false;
     }
     if (trace) std::fclose(trace);
     return rc;
@@ -214,12 +251,25 @@ int RunHeadlessCommand(const Options& o, const std::string& assetsRoot) {
     h.assetsRoot = assetsRoot;
     h.ads = o.ads;
     std::string error;
-    if (!o.scriptPath.empty() && !ReadScriptFile(o.scriptPath, h.script, error)) {
+    ScriptHeader header;
+    if (!o.scriptPath.empty() && !ReadScriptFile(o.scriptPath, h.script, error, &header)) {
         std::fprintf(stderr, "blockfall: %s\n", error.c_str());
         return 2;
     }
+    // A recording's header may name them instead.
+    if ((!o.framesGiven && !header.frames) || (!o.seedGiven && !header.seed)) {
+        std::fputs("blockfall: --headless needs --seed S and --frames N (see --help)\n", stderr);
+        return 2;
+    }
+    // A recording's header sets the game up as it was played; the command line still wins.
+    std::vector<std::string> sets = header.sets;
+    sets.insert(sets.end(), o.sets.begin(), o.sets.end());
+    if (!ApplyHeader(header, o, h, error)) {
+        std::fprintf(stderr, "blockfall: %s: %s\n", o.scriptPath.c_str(), error.c_str());
+        return 2;
+    }
     // Every override is checked before anything is opened, so a bad one changes nothing.
-    if (!CheckSettings(o.sets, error)) {
+    if (!CheckSettings(sets, error)) {
         std::fprintf(stderr, "blockfall: %s\n", error.c_str());
         return 2;
     }
@@ -230,7 +280,7 @@ int RunHeadlessCommand(const Options& o, const std::string& assetsRoot) {
     if (folderLock && !folderLock->message().empty()) std::fprintf(stderr, "%s\n", folderLock->message().c_str());
     if (folderLock && folderLock->state() == services::DataFolderLock::State::InUse) return 1;
     RunServices run(RunServices::Settings::MemoryUnlessFolderNamed, o.dataDir);
-    ApplySettings(o.sets, run.settings(), error);
+    ApplySettings(sets, run.settings(), error);
     const int rc = RunHeadless(h, run.services(), error);
     if (rc != 0) std::fprintf(stderr, "blockfall: %s\n", error.c_str());
     return rc;

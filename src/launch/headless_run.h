@@ -33,6 +33,9 @@ struct HeadlessOptions {
     std::string assetsRoot;
     // The local ad network's fill and latency; its latency is counted in frames of the run.
     services::LocalAdConfig ads;
+    // The desktop's rules, for a recording made there: a focus loss pauses a game and the
+    // layouts follow a change of the screen's size.
+    bool desktopRules = false;
     // Scenes to register besides the game's (tests give a stand-in menu).
     std::function<void(engine::Engine&)> registerScenes;
 };

@@ -90,6 +90,8 @@ std::vector<Case> Cases() {
         w.Play();
         w.EndTheGame();
     };
+    auto euQuestion = [](KeyboardFocus& w) { w.dm().CreateAndShowDialog(w.dm().euUserDialogTemplate.get()); };
+    auto consentQuestion = [](KeyboardFocus& w) { w.dm().CreateAndShowDialog(w.dm().privacyPolicyDialogTemplate.get()); };
     auto noDialog = [](KeyboardFocus& w) { return !w.dm().isActiveDialog(); };
     auto inGame = [](KeyboardFocus& w) { return w.engine->activeSceneIndex() != content::kMenuSceneIndex; };
     return {
@@ -121,6 +123,14 @@ std::vector<Case> Cases() {
              w.Step(3);
              return w.OnMenu(kMainScreen);
          }},
+        // The privacy questions open on the answer that protects the player.
+        {"eu question", euQuestion, {}, "YesButton", Key::Return, [](KeyboardFocus& w) { return w.store.GetInt("eu_user", 0) == 1; }},
+        {"eu question", euQuestion, {{Key::Right}}, "NoButton", Key::Space,
+         [](KeyboardFocus& w) { return w.store.HasKey("eu_user") && w.store.GetInt("eu_user", 1) == 0; }},
+        {"consent question", consentQuestion, {}, "NonPersonalizedButton", Key::Return,
+         [](KeyboardFocus& w) { return w.store.GetInt("personalized_ads", 1) == 0; }},
+        {"consent question", consentQuestion, {{Key::Up}}, "PersonalizedButton", Key::Return,
+         [](KeyboardFocus& w) { return w.store.GetInt("personalized_ads", 0) == 1; }},
         {"game over", gameOver, {}, "RestartButton", Key::Return,
          [](KeyboardFocus& w) {
              w.Step(3);

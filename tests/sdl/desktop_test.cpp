@@ -33,6 +33,7 @@ struct Seen {
     platform::ScreenMetrics screen;
     bool hadPlatform = false;
     int appQuits = 0;
+    std::vector<bool> pauses;  // each app pause (true) and resume (false)
     int updates = 0;
     std::vector<engine::TouchPhase> mousePhases;  // touch 0, each frame it was there
     std::vector<bool> leftHeld;                   // each frame
@@ -56,6 +57,7 @@ public:
         if (moves) object()->Translate({0.05f, 0, 0});
     }
     void OnAppQuit() override { ++seen->appQuits; }
+    void OnAppPause(bool paused) override { seen->pauses.push_back(paused); }
 };
 
 class Desktop : public testing::Test {
@@ -155,7 +157,15 @@ TEST_F(Desktop, AStillSceneIsDrawnOnceAndAMovingOneOnlyWhereItMoves) {
     EXPECT_LT(report.pixelsDrawn, static_cast<long long>(kW) * kH + 9 * 3000);
 }
 
-TEST_F(Desktop, AHiddenWindowDrawsNothingWhileTheGameRunsOn) {
+SDL_Window* TheWindow() {
+    for (Uint32 id = 0; id < 16; ++id)
+        if (SDL_Window* w = SDL_GetWindowFromID(id)) return w;
+    return nullptr;
+}
+
+// A hidden or minimised window is an app in the background: the pause, no frames at all (so no
+// piece lands unseen), and the resume on its return; a quit meanwhile still ends the run.
+TEST_F(Desktop, AHiddenWindowRunsNoFramesAndPausesTheAppUntilItIsBack) {
     engine::Engine mover;
     mover.RegisterScene(0, "Moving", [this](engine::Engine& e) {
         engine::Object* block = e.CreateObject("Block");
@@ -165,17 +175,33 @@ TEST_F(Desktop, AHiddenWindowDrawsNothingWhileTheGameRunsOn) {
         probe->moves = true;
         e.CreateObject("Camera")->AddComponent<engine::Camera>();
     });
-    options.maxFrames = 6;
-    options.scriptedInput = [](std::uint64_t frame) {
-        if (frame == 2)
-            for (Uint32 id = 0; id < 16; ++id)
-                if (SDL_Window* w = SDL_GetWindowFromID(id)) SDL_HideWindow(w);
-        return std::vector<platform::InputEvent>{};
-    };
-    ASSERT_EQ(RunDesktop(mover, options, &report), 0);
-    EXPECT_EQ(report.frames, 6u);
-    EXPECT_EQ(seen.updates, 6);
-    EXPECT_EQ(report.presented, 2u);
+    options.maxFrames = -1;
+    backends::sdl::DesktopLoop loop(mover, options);
+    ASSERT_TRUE(loop.Open());
+    ASSERT_TRUE(loop.Tick());
+    ASSERT_TRUE(loop.Tick());
+    SDL_HideWindow(TheWindow());
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(loop.Tick());
+    EXPECT_EQ(loop.progress().frames, 2u);
+    EXPECT_EQ(seen.updates, 2);
+    EXPECT_EQ(loop.progress().presented, 2u);
+    EXPECT_EQ(seen.pauses, (std::vector<bool>{true}));
+
+    SDL_ShowWindow(TheWindow());
+    ASSERT_TRUE(loop.Tick());
+    EXPECT_EQ(loop.progress().frames, 3u);
+    EXPECT_EQ(seen.pauses, (std::vector<bool>{true, false}));
+    EXPECT_EQ(loop.progress().presented, 3u);
+
+    SDL_HideWindow(TheWindow());
+    ASSERT_TRUE(loop.Tick());
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_FALSE(loop.Tick());
+    EXPECT_EQ(loop.progress().frames, 3u);
+    EXPECT_EQ(loop.Close(&report), 0);
+    EXPECT_EQ(seen.appQuits, 1);
 }
 
 TEST_F(Desktop, LosingFocusMidDragLetsGoOfTheMouseTouch) {
@@ -219,6 +245,34 @@ TEST_F(Desktop, LosingFocusLetsGoOfAHeldKey) {
     ASSERT_EQ(RunDesktop(engine, options, &report), 0);
     const std::vector<bool> expected{true, true, false, false};
     EXPECT_EQ(seen.leftHeld, expected);
+}
+
+// Controllers start with the first picture; one plugged in while running moves like the
+// arrow keys, and unplugging it lets go of what it held and reads as a focus loss.
+TEST_F(Desktop, AControllerPluggedInWhileRunningHoldsTheArrowKeys) {
+    options.maxFrames = 7;
+    // The offscreen window never has the keyboard focus, and SDL keeps a controller's input
+    // from a window in the background.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    int device = -1;
+    SDL_Joystick* pad = nullptr;
+    options.scriptedInput = [&](std::uint64_t frame) {
+        if (frame == 1) device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                           SDL_CONTROLLER_BUTTON_MAX, 0);
+        if (frame == 2 && device >= 0) {
+            pad = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(device));
+            if (pad) SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 1);
+        }
+        if (frame == 5 && device >= 0) SDL_JoystickDetachVirtual(device);
+        return std::vector<platform::InputEvent>{};
+    };
+    ASSERT_EQ(RunDesktop(engine, options, &report), 0);
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, nullptr);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    ASSERT_NE(pad, nullptr);
+    const std::vector<bool> expected{false, false, true, true, true, false, false};
+    EXPECT_EQ(seen.leftHeld, expected);
+    EXPECT_EQ(seen.pauses, (std::vector<bool>{true, false}));  // the unplug, as a focus loss and gain
 }
 
 TEST_F(Desktop, EscapeInTheScriptReachesTheGameWhichEndsTheLoop) {

@@ -7,12 +7,14 @@
 
 #include "backends/sdl/draw_list_renderer.h"
 #include "backends/sdl/frame_diff.h"
+#include "backends/sdl/gamepad.h"
 #include "backends/sdl/mouse_touch.h"
 #include "backends/sdl/picture.h"
 #include "backends/sdl/sdl_audio.h"
 #include "backends/sdl/sdl_display.h"
 #include "backends/sdl/sdl_events.h"
 #include "backends/sdl/sdl_text.h"
+#include "backends/sdl/step_clock.h"
 #include "backends/sdl/window_output.h"
 #include "engine/engine.h"
 
@@ -22,12 +24,18 @@ namespace {
 constexpr int kDefaultW = 540, kDefaultH = 960;
 constexpr int kMinW = 90, kMinH = 160;
 constexpr int kDecorations = 48;            // title bar and a little air above the taskbar
-constexpr double kHiddenFrameSeconds = 0.25;  // minimised: a few frames a second keep the game ticking
-constexpr float kLongestFrame = 0.25f;      // a stall (a drag of the window, a debugger) is not game time
-// A picture that stood still this long with no event (a menu at rest): frames slow to a few
-// a second and any event wakes the loop at once, so idling costs next to nothing.
+// Minimised or hidden, the loop only waits for the event that brings the window back; the
+// timeout is a safety net for a window manager that changes the flags without telling.
+constexpr int kHiddenWaitMs = 1000;
+// A picture that stood still this long with no event (a menu at rest, a paused game): the loop
+// blocks on the event queue, waking at growing intervals (doubling up to the longest), and any
+// event wakes it at once. While the game clock stands still (a paused game) the steps slept
+// through are dropped, as nothing waits on them; while it runs (a menu, a dialog over it) they
+// are all run on waking, so every timer keeps its length, and only the drawing rests.
 constexpr double kStillAfterSeconds = 0.5;
-constexpr double kStillFrameSeconds = 0.1;
+constexpr int kFirstRestWaitMs = 50;
+constexpr int kLongestRestWaitMs = 1000;
+constexpr int kLongestRunningRestWaitMs = 250;
 
 void Say(const char* what, const char* detail) { std::fprintf(stderr, "blockfall: %s (%s)\n", what, detail); }
 
@@ -103,6 +111,7 @@ struct VideoSession {
 // renderer before the window, the window before the video subsystem.
 struct DesktopLoop::State {
     VideoSession video;
+    Gamepads pads;
     SDL_Window* window = nullptr;
     WindowOutput output;
     SdlText text;
@@ -121,13 +130,18 @@ struct DesktopLoop::State {
     int pixelW = 0, pixelH = 0;
     int windowedW = 0, windowedH = 0;
     bool audioTried = false;
+    bool padsTried = false;
     bool failed = false;
     bool hidden = false;
+    bool quitWhileHidden = false;
     bool closed = false;
+    bool carry = false;   // the events gathered so far wait for the next step (hidden, or none due)
     double ticksPerSecond = 1;
-    Uint64 lastStart = 0;
-    double nextDue = 0;
-    int stillFrames = 0;  // frames in a row that drew nothing and had no event
+    StepClock clock;      // in performance counter ticks
+    int stillFrames = 0;  // steps in a row that drew nothing and had no event
+    int restWaitMs = 0;   // the current wait at rest; 0 while anything moves
+    int catchUp = StepClock::kMaxCatchUp;  // more after a rest on a running clock
+    std::uint64_t scriptedNext = 0;  // the first frame whose scripted input is not fetched yet
 };
 
 DesktopLoop::DesktopLoop(engine::Engine& engine, DesktopOptions options) : mEngine(engine), mOptions(std::move(options)) {}
@@ -138,6 +152,7 @@ DesktopLoop::~DesktopLoop() {
 
 platform::ITextRasterizer* DesktopLoop::text() { return mState && !mState->closed ? &mState->text : nullptr; }
 platform::IAudioOutput* DesktopLoop::audio() { return mState && !mState->closed ? &mState->audio : nullptr; }
+DesktopReport DesktopLoop::progress() const { return mState ? mState->result : DesktopReport{}; }
 
 bool DesktopLoop::Open() {
     const RendererChoice choice = ParseRendererChoice(mOptions.renderer);
@@ -185,8 +200,7 @@ bool DesktopLoop::Open() {
     if (!Fullscreen(s.window)) SDL_GetWindowSize(s.window, &s.windowedW, &s.windowedH);
     s.events.reserve(64);
     s.ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
-    s.lastStart = SDL_GetPerformanceCounter();
-    s.nextDue = static_cast<double>(s.lastStart);
+    s.clock.Start(static_cast<double>(SDL_GetPerformanceCounter()));
     return true;
 }
 
@@ -199,21 +213,18 @@ void DesktopLoop::UpdateScreen() {
 
 bool DesktopLoop::Over() const {
     const State& s = *mState;
-    return s.failed || mEngine.quitRequested() ||
+    return s.failed || s.quitWhileHidden || mEngine.quitRequested() ||
            (mOptions.maxFrames >= 0 && s.result.frames >= static_cast<std::uint64_t>(mOptions.maxFrames));
 }
 
 bool DesktopLoop::Tick() {
     if (!mState || mState->closed || Over()) return false;
     State& s = *mState;
-    const Uint64 start = SDL_GetPerformanceCounter();
     const int rate = mEngine.time().targetFrameRate > 0 ? mEngine.time().targetFrameRate : 60;
 
-    s.events.clear();
-    if (mOptions.scriptedInput) {
-        const std::vector<platform::InputEvent> scripted = mOptions.scriptedInput(s.result.frames);
-        s.events.insert(s.events.end(), scripted.begin(), scripted.end());
-    }
+    if (!s.carry) s.events.clear();
+    s.carry = false;
+    FetchScripted();  // before SDL's own: a script may push SDL events for this frame
     WindowScale scale;
     SDL_GetWindowSize(s.window, &scale.windowW, &scale.windowH);
     scale.pixelW = s.pixelW;
@@ -241,6 +252,8 @@ bool DesktopLoop::Tick() {
         }
         const std::size_t before = s.events.size();
         TranslateEvent(e, scale, s.events);
+        s.pads.Translate(e, s.events);
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) s.pads.Forget();
         s.mouse.Follow(s.events, before);
         s.keys.Follow(s.events, before);
     }
@@ -256,32 +269,80 @@ bool DesktopLoop::Tick() {
     }
     UpdateScreen();
 
-    // Minimised and back: the app's pause and resume (a loaded ad may have gone stale meanwhile).
+    // Minimised or hidden is an app in the background: the app's pause, and no game frames at
+    // all, so no piece lands unseen; back again, the resume (a loaded ad may have gone stale).
+    const Uint64 now = SDL_GetPerformanceCounter();
     const bool hidden = Hidden(s.window);
-    if (hidden != s.hidden) mEngine.NotifyAppPause(hidden);
-    s.hidden = hidden;
-    float seconds = 1.0f / static_cast<float>(rate);
-    if (!mOptions.fixedStep)
-        seconds = std::min(static_cast<float>(static_cast<double>(start - s.lastStart) / s.ticksPerSecond), kLongestFrame);
-    s.lastStart = start;
-    if (platform::IAdOverlay* ads = mOptions.adOverlay) {
-        ads->SetScreen(s.display.Metrics());
-        ads->Tick(s.result.frames, seconds);
-        s.adInput.Route(*ads, s.events);
+    if (hidden != s.hidden) {
+        s.hidden = hidden;
+        mEngine.NotifyAppPause(hidden);
+        if (mOptions.onAppPause) mOptions.onAppPause(s.result.frames, hidden);
+        s.stillFrames = 0;
+        s.restWaitMs = 0;
+        s.clock.Restart(static_cast<double>(now));  // the time away is no game time
+        s.diff.Invalidate();
     }
-    mEngine.Frame(s.events, seconds);
-    ++s.result.frames;
+    if (s.hidden) {
+        // What came meanwhile (the focus loss of minimising) reaches the game on its return;
+        // closing the window from the task bar ends the run at once.
+        for (const platform::InputEvent& ev : s.events)
+            if (ev.type == platform::InputEventType::Quit) s.quitWhileHidden = true;
+        s.carry = true;
+        return !Over();
+    }
 
-    const bool last = Over();
+    // Fixed steps of 1 / rate: as many as are due, up to a few after a stall.
+    int due = 1;
+    if (!mOptions.fixedStep) {
+        due = s.clock.Due(static_cast<double>(now), s.ticksPerSecond / rate, s.catchUp);
+        s.catchUp = StepClock::kMaxCatchUp;
+        if (due == 0) {
+            s.carry = true;  // early: the input acts in the step that is due next
+            return true;
+        }
+    }
+    const float seconds = 1.0f / static_cast<float>(rate);
+    bool last = false;
+    for (int step = 0; step < due && !last; ++step) {
+        if (step > 0) {
+            s.events.clear();  // input acts in the first step, the one it arrived for
+            FetchScripted();
+        }
+        if (!s.events.empty()) anyEvent = true;
+        if (mOptions.onFrameInput) mOptions.onFrameInput(s.result.frames, s.events);
+        if (platform::IAdOverlay* ads = mOptions.adOverlay) {
+            ads->SetScreen(s.display.Metrics());
+            ads->Tick(s.result.frames, seconds);
+            s.adInput.Route(*ads, s.events);
+        }
+        mEngine.Frame(s.events, seconds);
+        ++s.result.frames;
+        last = Over();
+    }
+
     const bool screenshot = last && !mOptions.screenshotPath.empty();
-    if (!s.hidden || screenshot) Draw(screenshot);
-    s.stillFrames = anyEvent || !s.dirty.empty() ? 0 : s.stillFrames + 1;
+    Draw(screenshot);
+    s.stillFrames = anyEvent || !s.dirty.empty() ? 0 : s.stillFrames + due;
+    if (!s.padsTried && s.result.presented > 0) {
+        // Controllers after the first picture too: the subsystem looks through the input
+        // devices as it starts. Those plugged in already then arrive as added events.
+        s.padsTried = true;
+        s.pads.Start();
+    }
     if (!s.audioTried) {
         // After the first picture is up: opening the device can take a while.
         s.audioTried = true;
         s.audio.Open();
     }
     return !last;
+}
+
+void DesktopLoop::FetchScripted() {
+    State& s = *mState;
+    if (!mOptions.scriptedInput || s.scriptedNext != s.result.frames) return;
+    ++s.scriptedNext;
+    const std::vector<platform::InputEvent> scripted = mOptions.scriptedInput(s.result.frames);
+    s.events.insert(s.events.end(), scripted.begin(), scripted.end());
 }
 
 void DesktopLoop::Draw(bool screenshot) {
@@ -321,22 +382,34 @@ void DesktopLoop::Draw(bool screenshot) {
 }
 
 void DesktopLoop::WaitForNextTick() {
-    if (!mState || mOptions.fixedStep) return;
+    if (!mState || mState->closed) return;
     State& s = *mState;
+    if (s.hidden) {  // with fixedStep too: a hidden window runs no frames, so nothing is to be hurried
+        SDL_WaitEventTimeout(nullptr, kHiddenWaitMs);
+        return;
+    }
+    if (mOptions.fixedStep) return;
     const int rate = mEngine.time().targetFrameRate > 0 ? mEngine.time().targetFrameRate : 60;
-    const bool still = !s.hidden && s.stillFrames >= static_cast<int>(kStillAfterSeconds * rate);
-    const double period = (s.hidden ? kHiddenFrameSeconds : still ? kStillFrameSeconds : 1.0 / rate) * s.ticksPerSecond;
-    s.nextDue += period;
-    const double now = static_cast<double>(SDL_GetPerformanceCounter());
-    if (s.nextDue + period < now) s.nextDue = now;  // fell behind: carry on from here rather than rush
-    if (s.nextDue <= now) return;
-    const Uint32 ms = static_cast<Uint32>((s.nextDue - now) * 1000.0 / s.ticksPerSecond);
-    if (!still) {
-        SDL_Delay(ms);
-    } else if (SDL_WaitEventTimeout(nullptr, static_cast<int>(ms)) == 1) {
-        // Woken by input: the next frame runs now, and the full rate from there.
-        s.nextDue = static_cast<double>(SDL_GetPerformanceCounter());
-        s.stillFrames = 0;
+    if (s.stillFrames < static_cast<int>(kStillAfterSeconds * rate)) {
+        s.restWaitMs = 0;
+        const double now = static_cast<double>(SDL_GetPerformanceCounter());
+        if (s.clock.next() <= now) return;
+        // Rounded up: waking a little late costs nothing, waking early would spin.
+        SDL_Delay(static_cast<Uint32>((s.clock.next() - now) * 1000.0 / s.ticksPerSecond) + 1);
+        return;
+    }
+    // At rest. A stopped clock (a paused game) skips the steps slept through: game-time waits
+    // do not advance anyway, and the one step after waking sees the input that woke it or work
+    // handed over from other threads. A running clock runs them all on waking.
+    const platform::IAdOverlay* ads = mOptions.adOverlay;
+    const bool clockStopped = mEngine.time().timeScale == 0 && !(ads && ads->capturesInput());  // an ad counts down
+    const int longest = clockStopped ? kLongestRestWaitMs : kLongestRunningRestWaitMs;
+    s.restWaitMs = s.restWaitMs ? std::min(s.restWaitMs * 2, longest) : kFirstRestWaitMs;
+    if (SDL_WaitEventTimeout(nullptr, s.restWaitMs) == 1) s.restWaitMs = 0;
+    if (clockStopped) {
+        s.clock.Restart(static_cast<double>(SDL_GetPerformanceCounter()));
+    } else {
+        s.catchUp = (kLongestRunningRestWaitMs * rate + 999) / 1000 + StepClock::kMaxCatchUp;
     }
 }
 
@@ -358,6 +431,7 @@ int DesktopLoop::Close(DesktopReport* report) {
     if (report) *report = s.result;
 
     s.audio.Close();
+    s.pads.Stop();
     s.drawer.Detach();
     s.output.Destroy();
     SDL_DestroyWindow(s.window);

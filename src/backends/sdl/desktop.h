@@ -34,6 +34,11 @@ struct DesktopOptions {
     // An ad network's overlay, drawn on top of the game and given its input first (null: none).
     // It must outlive the loop.
     platform::IAdOverlay* adOverlay = nullptr;
+    // Each frame's input as the engine is handed it (before the ad overlay takes its share),
+    // and the app's pause and resume on hiding and showing the window, with the frame they
+    // come before: what a recording needs to play the run again.
+    std::function<void(std::uint64_t frame, const std::vector<platform::InputEvent>& events)> onFrameInput;
+    std::function<void(std::uint64_t frame, bool paused)> onAppPause;
     // Called once, right after the first picture is presented (start-up timing).
     std::function<void()> onFirstPresent;
 };
@@ -44,7 +49,7 @@ struct DesktopReport {
     int windowW = 0, windowH = 0;     // the last windowed size
     bool softwareSurface = false;     // drew in software on the window surface, box by box
     std::string renderer;             // SDL's name for the renderer used
-    std::uint64_t frames = 0;         // engine frames run
+    std::uint64_t frames = 0;         // engine frames run (fixed steps of 1 / targetFrameRate)
     std::uint64_t presented = 0;      // frames that changed the picture and were shown
     std::uint64_t lastPresentedFrame = 0;  // the engine frame of the last of them
     long long pixelsDrawn = 0;        // area of everything redrawn, summed
@@ -60,10 +65,12 @@ public:
     // Opens the window, sets the display, audio, text and screen on the engine and starts
     // the first scene. False, with one line on stderr, when no window or renderer could be made.
     bool Open();
-    // One frame: events, the engine's frame, drawing. False once the run is over (the game
+    // Events, then the fixed steps that are due (one with fixedStep; none while the window is
+    // hidden or minimised), then drawing when the picture changed. False once the run is over (the game
     // or the window quit, maxFrames were run, or the window surface was lost).
     bool Tick();
-    // Sleeps until the next frame is due (nothing with fixedStep): for hosts that do not pace.
+    // Sleeps until the next step is due, or, while nothing moves or the window is hidden, until
+    // an event comes (with fixedStep only while hidden): for hosts that do not pace.
     void WaitForNextTick();
     // Tells the engine the app quits, takes the platform pieces away and closes the window.
     // 0 on a clean end, 1 when the run failed.
@@ -72,12 +79,15 @@ public:
     // The back end's text and sound while open, for the app's services; null otherwise.
     platform::ITextRasterizer* text();
     platform::IAudioOutput* audio();
+    // How the run goes so far (frames, pictures presented).
+    DesktopReport progress() const;
 
 private:
     struct State;
     void UpdateScreen();
     bool Over() const;
     void Draw(bool screenshot);
+    void FetchScripted();
 
     engine::Engine& mEngine;
     DesktopOptions mOptions;
