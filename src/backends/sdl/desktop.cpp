@@ -276,11 +276,6 @@ bool DesktopLoop::Tick() {
     const bool screenshot = last && !mOptions.screenshotPath.empty();
     if (!s.hidden || screenshot) Draw(screenshot);
     s.stillFrames = anyEvent || !s.dirty.empty() ? 0 : s.stillFrames + 1;
-    if (!s.audioTried) {
-        // After the first picture is up: opening the device can take a while.
-        s.audioTried = true;
-        s.audio.Open();
-    }
     return !last;
 }
 
