@@ -14,29 +14,9 @@ constexpr std::uint64_t kSweepEvery = 60;
 
 Uint8 To8(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
-// Below this many pixels a rect is a line: it keeps one width wherever it lies.
-constexpr float kThinPixels = 4;
-
-// Edges rounded one by one, so neighbours that share an edge share the pixel column. A thin
-// rect instead keeps its rounded width (at least one pixel) about its centre, so that the
-// lines of a grid are all alike wherever the fractions of a pixel fall.
-void SnapSpan(float lo, float hi, float& o0, float& o1) {
-    const float length = hi - lo;
-    if (length < kThinPixels) {
-        const float w = std::max(1.0f, std::round(length));
-        o0 = std::round((lo + hi) * 0.5f - w * 0.5f);
-        o1 = o0 + w;
-    } else {
-        o0 = std::round(lo);
-        o1 = std::round(hi);
-    }
-}
-
 SDL_FRect Snapped(const engine::Rect& r, int screenH) {
-    float x0 = 0, x1 = 0, top = 0, bottom = 0;
-    SnapSpan(r.x, r.x + r.width, x0, x1);
-    SnapSpan(static_cast<float>(screenH) - (r.y + r.height), static_cast<float>(screenH) - r.y, top, bottom);
-    return {x0, top, x1 - x0, bottom - top};
+    const PixelBox b = SnappedBox(r, screenH);  // as FrameDiff compares it
+    return {static_cast<float>(b.x0), static_cast<float>(b.y0), static_cast<float>(b.x1 - b.x0), static_cast<float>(b.y1 - b.y0)};
 }
 
 // Where a nine-slice cuts: along one side of the picture (n pixels) and of its place
@@ -54,14 +34,6 @@ Cuts SliceCuts(int n, int length, float slice, float sliceSize) {
 
 SDL_FRect Unsnapped(const engine::Rect& r, int screenH) {
     return {r.x, static_cast<float>(screenH) - (r.y + r.height), r.width, r.height};
-}
-
-// Clip rectangles are rounded to the nearest pixel edge: inside what FrameDiff counts.
-PixelBox ClipBox(const engine::Rect& r, int screenH) {
-    const long x0 = std::lround(r.x), x1 = std::lround(r.x + r.width);
-    const long y0 = std::lround(static_cast<float>(screenH) - (r.y + r.height)), y1 = std::lround(static_cast<float>(screenH) - r.y);
-    PixelBox b{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1)};
-    return b.empty() ? PixelBox{} : b;
 }
 
 bool FiniteRect(const engine::Rect& r) {
