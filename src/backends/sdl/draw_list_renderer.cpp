@@ -41,6 +41,19 @@ bool FiniteRect(const engine::Rect& r) {
            std::fabs(r.x) < 1e7f && std::fabs(r.y) < 1e7f && std::fabs(r.width) < 1e7f && std::fabs(r.height) < 1e7f;
 }
 
+// ARGB8888 pixels, as Load converts them.
+void ReadOpacity(SDL_Surface* s, bool& opaque, bool& white) {
+    opaque = white = true;
+    for (int y = 0; y < s->h && opaque; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            opaque = opaque && (row[x] >> 24) == 0xFFu;
+            white = white && row[x] == 0xFFFFFFFFu;
+        }
+    }
+    white = white && opaque;
+}
+
 void Tint(SDL_Texture* t, const engine::Color& c) {
     SDL_SetTextureColorMod(t, To8(c.r), To8(c.g), To8(c.b));
     SDL_SetTextureAlphaMod(t, To8(c.a));
@@ -83,6 +96,7 @@ DrawListRenderer::Source* DrawListRenderer::Load(const std::string& path) {
             source.texture = SDL_CreateTextureFromSurface(mRenderer, s);
             if (mSoftware && source.texture) {
                 source.pixels = s;
+                ReadOpacity(s, source.opaque, source.white);
             } else {
                 SDL_FreeSurface(s);
             }
@@ -241,11 +255,24 @@ void DrawListRenderer::Draw(const engine::DrawCommand& c, const PixelBox& area, 
         if (!source) return;  // reported when it failed to load
     }
     SetClip(clip);
+    const bool fullAlpha = To8(c.color.a) == 255;
+    if (source && !turned && source->white && fullAlpha) {
+        // A stretched white picture at full alpha is its tint, pixel for pixel: fill it instead
+        // of keeping a copy at the drawn size.
+        const PixelBox b = SnappedBox(c.rect, screenH);
+        const SDL_Rect r{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
+        SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(mRenderer, To8(c.color.r), To8(c.color.g), To8(c.color.b), 255);
+        SDL_RenderFillRect(mRenderer, &r);
+        return;
+    }
     if (source && !turned) {
         const SDL_FRect dst = Snapped(c.rect, screenH);
         SDL_Texture* texture = ScaledTexture(*source, static_cast<int>(dst.w), static_cast<int>(dst.h), c);
         if (!texture) return;
         Tint(texture, c.color);
+        // Blending an opaque pixel at full alpha gives the pixel: a plain copy is the same, cheaper.
+        SDL_SetTextureBlendMode(texture, source->opaque && fullAlpha ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         if (texture == source->texture && c.slice > 0 && c.sliceSize > 0) {
             // On a GPU the nine pieces are scaled as they are drawn.
             int tw = 0, th = 0;
@@ -266,7 +293,8 @@ void DrawListRenderer::Draw(const engine::DrawCommand& c, const PixelBox& area, 
     }
     if (!source && !turned) {
         const SDL_FRect dst = Snapped(c.rect, screenH);
-        SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
+        // At full alpha a blended fill is the colour itself: a plain fill is the same, cheaper.
+        SDL_SetRenderDrawBlendMode(mRenderer, fullAlpha ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(mRenderer, To8(c.color.r), To8(c.color.g), To8(c.color.b), To8(c.color.a));
         SDL_RenderFillRectF(mRenderer, &dst);
         return;
@@ -275,6 +303,7 @@ void DrawListRenderer::Draw(const engine::DrawCommand& c, const PixelBox& area, 
     SDL_Texture* texture = source ? source->texture : White();
     if (!texture) return;
     Tint(texture, c.color);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     const SDL_FRect dst = Unsnapped(c.rect, screenH);
     SDL_RenderCopyExF(mRenderer, texture, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
 }

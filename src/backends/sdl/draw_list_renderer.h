@@ -49,6 +49,10 @@ private:
         SDL_Surface* pixels = nullptr;  // kept in software, to scale from
         SDL_Texture* texture = nullptr;
         bool loaded = false;
+        // In software: every pixel opaque (drawn at full alpha it is copied, not blended), or
+        // every pixel opaque white (drawn at full alpha it is a fill of its tint, no scaled copy).
+        bool opaque = false;
+        bool white = false;
     };
     struct Scaled {
         SDL_Texture* texture = nullptr;
