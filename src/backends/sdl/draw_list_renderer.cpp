@@ -148,10 +148,26 @@ SDL_Texture* DrawListRenderer::ScaledTexture(Source& source, int w, int h, const
     }
     if (!texture) return nullptr;
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    DropStaleSizes(source);
     const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
     mScaled.emplace(key, Scaled{texture, bytes, mFrame});
     mScaledBytes += bytes;
     return texture;
+}
+
+void DrawListRenderer::DropStaleSizes(const Source& source) {
+    // A picture that grows or shrinks (a dialog popping in, sparks fading) needs a new size every
+    // frame: copies of it not drawn in this frame or the last go now rather than after seconds.
+    const ScaledKey from{&source, 0, 0, 0, 0};
+    for (auto it = mScaled.lower_bound(from); it != mScaled.end() && std::get<0>(it->first) == &source;) {
+        if (it->second.lastUsed + 1 < mFrame) {
+            SDL_DestroyTexture(it->second.texture);
+            mScaledBytes -= it->second.bytes;
+            it = mScaled.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void DrawListRenderer::EndFrame() {

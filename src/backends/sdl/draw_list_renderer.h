@@ -63,6 +63,7 @@ private:
 
     Source* Load(const std::string& path);
     SDL_Texture* ScaledTexture(Source& source, int w, int h, const engine::DrawCommand& c);
+    void DropStaleSizes(const Source& source);
     void DrawArea(const engine::DrawList& list, const PixelBox& area, std::span<const PixelBox> bounds, int screenH);
     void Draw(const engine::DrawCommand& c, const PixelBox& area, int screenH);
     void SetClip(const PixelBox& box);
