@@ -48,9 +48,12 @@ struct DrawVisitor {
                 if (img.texture && parts.image->slice > 0 && parts.image->sliceUnits > 0) {
                     // Edges never take more than half the rect, so small buttons stay whole.
                     const float edge = std::min({parts.image->sliceUnits * scale, img.rect.width * 0.5f, img.rect.height * 0.5f});
-                    if (edge > 0) {
-                        img.slice = parts.image->slice;
-                        img.sliceSize = edge;
+                    // Whole pixels, as they are drawn.
+                    const long slice = std::clamp(std::lround(parts.image->slice), 0L, 255L);
+                    const long size = std::clamp(std::lround(edge), 0L, 65535L);
+                    if (slice > 0 && size > 0) {
+                        img.slice = static_cast<std::uint8_t>(slice);
+                        img.sliceSize = static_cast<std::uint16_t>(size);
                     }
                 }
                 out.commands.push_back(img);
@@ -66,7 +69,7 @@ struct DrawVisitor {
                 text.kind = DrawKind::Text;
                 text.color = c;
                 text.text = &parts.label->text;
-                text.fontSize = static_cast<int>(px);
+                text.fontSize = static_cast<std::int16_t>(std::min(px, 32767L));
                 text.align = parts.label->alignment;
                 out.commands.push_back(text);
             }

@@ -1,6 +1,8 @@
 #pragma once
 // HTTP GET on libcurl. One worker thread drives every transfer through a multi handle; the
 // game polls each request's isDone() from its frame, which never waits for the network.
+// libcurl and its TLS stack (some 7 MB of library pages) are opened at the first request that
+// can reach a host, not linked: an offline start never loads them.
 #include <atomic>
 #include <condition_variable>
 #include <memory>
@@ -47,6 +49,9 @@ public:
     struct Options {
         // Extra certificate authorities to trust, as a PEM file; empty: the system's only.
         std::string caFile;
+        // The library opened at the first request; one that cannot be opened fails requests as
+        // network errors.
+        std::string library = "libcurl.so.4";
     };
     CurlHttpClient() : CurlHttpClient(Options{}) {}
     explicit CurlHttpClient(Options options);
@@ -60,12 +65,17 @@ public:
 
 private:
     void Run();
+    void Drive(const struct CurlApi& api, void* multi, std::vector<std::shared_ptr<CurlHttpRequest>> incoming);
 
     const Options mOptions;
-    void* mMulti = nullptr;  // CURLM*, kept out of the header
+    const struct CurlApi* mApi = nullptr;  // set with mMulti once the library is open
+    void* mMulti = nullptr;                // CURLM*, kept out of the header; guarded by mLock
     std::mutex mLock;
+    std::condition_variable mWake;  // wakes the worker before the library is open
     std::vector<std::shared_ptr<CurlHttpRequest>> mPending;
     bool mStop = false;
+    bool mBroken = false;  // the library could not be opened: every request fails at once
+    std::string mBrokenText;
     std::thread mThread;
 };
 

@@ -420,6 +420,21 @@ TEST_F(Audio, WithoutADeviceTheGameRunsSilently) {
     audio.PlayOnce(clip, 1.0f);
     EXPECT_FLOAT_EQ(audio.ClipLength(clip), 0.5f);
     sdltest::UseVirtualDevices();
+    audio.PlayOnce(clip, 1.0f);  // a failed open is not tried again at every sound
+    EXPECT_TRUE(audio.silent());
+    EXPECT_EQ(audio.sounding(), 0);
+}
+
+// No device is held until something is heard: a muted play and a length query open nothing.
+TEST_F(Audio, TheFirstAudiblePlayOpensTheDevice) {
+    backends::sdl::SdlAudio audio;
+    EXPECT_FLOAT_EQ(audio.ClipLength(clip), 0.5f);
+    audio.PlayOnce(clip, 0.0f);
+    EXPECT_FALSE(audio.isOpen());
+    EXPECT_FALSE(audio.silent());
+    audio.PlayOnce(clip, 0.25f);
+    EXPECT_TRUE(audio.isOpen());
+    EXPECT_EQ(audio.sounding(), 1);
 }
 
 }  // namespace

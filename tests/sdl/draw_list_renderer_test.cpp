@@ -208,6 +208,25 @@ TEST_F(DrawListPicture, AMissingPictureIsSkippedAndTheRestDrawn) {
     EXPECT_EQ(onWindow->drawer.textureCount(), 1u);
 }
 
+// A picture growing frame by frame (a dialog popping in) keeps the copies it is drawn at now,
+// not one per size it passed through; a copy drawn every frame at one size stays.
+TEST_F(DrawListPicture, ScaledCopiesOfAGrowingPictureDoNotPileUp) {
+    DrawCommand still = Fill({0, 0, 40, 40}, {1, 1, 1, 1});
+    still.kind = DrawKind::Sprite;
+    still.texture = &picturePath;
+    DrawCommand growing = still;
+    growing.rect.x = 60;
+    for (int frame = 0; frame < 20; ++frame) {
+        growing.rect.width = growing.rect.height = static_cast<float>(20 + frame);
+        DrawList list;
+        list.commands = {still, growing};
+        onWindow->drawer.DrawAll(list, kW, kH);
+        onWindow->drawer.EndFrame();
+    }
+    EXPECT_LE(onWindow->drawer.scaledCount(), 3u);  // the still one, this frame's size and the last
+    EXPECT_GE(onWindow->drawer.scaledCount(), 2u);
+}
+
 TEST_F(DrawListPicture, TextPicturesAreMeasuredSizeAndMadeOnce) {
     SdlText& text = onWindow->text;
     const platform::TextSize one = text.Measure("cdef", 20);

@@ -117,6 +117,42 @@ TEST(FrameDiff, EachVisibleDifferenceRedraws) {
     }
 }
 
+// Pictures are compared as drawn: a change that leaves every pixel where it was draws nothing.
+TEST(FrameDiff, ChangesBelowAPixelOrAColourStepDrawNothing) {
+    struct Case {
+        const char* what;
+        DrawCommand after;
+        bool redraws;
+    };
+    const DrawCommand base = Fill({50.2f, 50.2f, 40, 40}, {0.5f, 0.5f, 0.5f, 1});
+    DrawCommand fallen = base, fallenFar = base, line = Fill({20, 20, 1.2f, 100}), lineMoved = line, faded = base,
+                fadedMore = base, turned = base, turnedMoved = base, clipped = base, clippedMore = base;
+    fallen.rect.y -= 0.25f;     // 50.2 -> 49.95: both edges round to the same rows
+    fallenFar.rect.y -= 0.8f;   // 49.4 rounds to another row
+    lineMoved.rect.x += 0.2f;   // a thin line keeps its one pixel column
+    faded.color.a = 0.999f;     // still 255 of 255
+    fadedMore.color.a = 0.99f;  // 252
+    turned.rotation = 5;
+    turnedMoved.rotation = 5;
+    turnedMoved.rect.y -= 0.25f;  // SDL places turned pictures in floats
+    clipped.clip = {0, 0, 70.2f, 70};
+    clippedMore.clip = {0, 0, 70.4f, 70};
+    const Case cases[] = {
+        {"fell a quarter pixel", fallen, false},      {"fell across a pixel edge", fallenFar, true},
+        {"line moved a fifth", lineMoved, false},     {"alpha within a step", faded, false},
+        {"alpha a few steps", fadedMore, true},       {"turned picture moved", turnedMoved, true},
+        {"clip within a pixel", clippedMore, false},
+    };
+    for (const Case& c : cases) {
+        DrawList a, b;
+        const bool fromTurned = c.after.rotation != 0, fromClipped = c.after.clip.width > 0;
+        const bool isLine = c.after.rect.width < 4;
+        a.commands = {isLine ? line : fromTurned ? turned : fromClipped ? clipped : base};
+        b.commands = {c.after};
+        EXPECT_EQ(!DirtyBoxes(a, b, kW, kH).empty(), c.redraws) << c.what;
+    }
+}
+
 TEST(FrameDiff, TextIsComparedByContentNotByPointer) {
     // Labels hand out a pointer to their own string, which then changes in place.
     std::string score = "100";

@@ -131,6 +131,34 @@ TEST(CurlHttpClient, NetworkErrors) {
     }
 }
 
+// The library is opened at the first request that can reach a host: a name that does not
+// resolve fails without it, and a library that cannot be opened fails requests cleanly.
+TEST(CurlHttpClient, WithoutItsLibraryRequestsFailAsNetworkErrors) {
+    services::CurlHttpClient::Options options;
+    options.library = "libcurl-that-is-not-there.so.0";
+    services::CurlHttpClient client(options);
+    LocalHttpServer server(200, "OK");
+    struct Case {
+        std::string url;
+        std::string errorStart;
+    };
+    // .invalid never resolves; the local server would answer if curl were there.
+    for (const Case& c : {Case{"http://no-such-host.invalid/", "Could not resolve host: no-such-host.invalid"},
+                          Case{server.Url(), "could not open libcurl-that-is-not-there.so.0"},
+                          Case{server.Url(), "could not open libcurl-that-is-not-there.so.0"}}) {
+        auto request = client.Get(c.url);
+        AsCurl(request).Wait();
+        EXPECT_TRUE(request->isNetworkError()) << c.url;
+        EXPECT_FALSE(request->isHttpError()) << c.url;
+        EXPECT_EQ(AsCurl(request).errorText().rfind(c.errorStart, 0), 0u) << c.url << ": " << AsCurl(request).errorText();
+    }
+    EXPECT_TRUE(server.requestLines().empty());
+}
+
+TEST(CurlHttpClient, AClientThatNeverAsksStartsNothing) {
+    services::CurlHttpClient client;  // no worker, no library: going away must not wait or crash
+}
+
 TEST(CurlHttpClient, AFrameOnlyPollsAndSeveralRequestsRunAtOnce) {
     services::CurlHttpClient client;
     LocalHttpServer ok(200, "OK");

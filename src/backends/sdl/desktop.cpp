@@ -129,7 +129,6 @@ struct DesktopLoop::State {
     DesktopReport result;
     int pixelW = 0, pixelH = 0;
     int windowedW = 0, windowedH = 0;
-    bool audioTried = false;
     bool padsTried = false;
     bool failed = false;
     bool hidden = false;
@@ -328,11 +327,6 @@ bool DesktopLoop::Tick() {
         // devices as it starts. Those plugged in already then arrive as added events.
         s.padsTried = true;
         s.pads.Start();
-    }
-    if (!s.audioTried) {
-        // After the first picture is up: opening the device can take a while.
-        s.audioTried = true;
-        s.audio.Open();
     }
     return !last;
 }

@@ -14,29 +14,9 @@ constexpr std::uint64_t kSweepEvery = 60;
 
 Uint8 To8(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
-// Below this many pixels a rect is a line: it keeps one width wherever it lies.
-constexpr float kThinPixels = 4;
-
-// Edges rounded one by one, so neighbours that share an edge share the pixel column. A thin
-// rect instead keeps its rounded width (at least one pixel) about its centre, so that the
-// lines of a grid are all alike wherever the fractions of a pixel fall.
-void SnapSpan(float lo, float hi, float& o0, float& o1) {
-    const float length = hi - lo;
-    if (length < kThinPixels) {
-        const float w = std::max(1.0f, std::round(length));
-        o0 = std::round((lo + hi) * 0.5f - w * 0.5f);
-        o1 = o0 + w;
-    } else {
-        o0 = std::round(lo);
-        o1 = std::round(hi);
-    }
-}
-
 SDL_FRect Snapped(const engine::Rect& r, int screenH) {
-    float x0 = 0, x1 = 0, top = 0, bottom = 0;
-    SnapSpan(r.x, r.x + r.width, x0, x1);
-    SnapSpan(static_cast<float>(screenH) - (r.y + r.height), static_cast<float>(screenH) - r.y, top, bottom);
-    return {x0, top, x1 - x0, bottom - top};
+    const PixelBox b = SnappedBox(r, screenH);  // as FrameDiff compares it
+    return {static_cast<float>(b.x0), static_cast<float>(b.y0), static_cast<float>(b.x1 - b.x0), static_cast<float>(b.y1 - b.y0)};
 }
 
 // Where a nine-slice cuts: along one side of the picture (n pixels) and of its place
@@ -56,17 +36,22 @@ SDL_FRect Unsnapped(const engine::Rect& r, int screenH) {
     return {r.x, static_cast<float>(screenH) - (r.y + r.height), r.width, r.height};
 }
 
-// Clip rectangles are rounded to the nearest pixel edge: inside what FrameDiff counts.
-PixelBox ClipBox(const engine::Rect& r, int screenH) {
-    const long x0 = std::lround(r.x), x1 = std::lround(r.x + r.width);
-    const long y0 = std::lround(static_cast<float>(screenH) - (r.y + r.height)), y1 = std::lround(static_cast<float>(screenH) - r.y);
-    PixelBox b{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1)};
-    return b.empty() ? PixelBox{} : b;
-}
-
 bool FiniteRect(const engine::Rect& r) {
     return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height) &&
            std::fabs(r.x) < 1e7f && std::fabs(r.y) < 1e7f && std::fabs(r.width) < 1e7f && std::fabs(r.height) < 1e7f;
+}
+
+// ARGB8888 pixels, as Load converts them.
+void ReadOpacity(SDL_Surface* s, bool& opaque, bool& white) {
+    opaque = white = true;
+    for (int y = 0; y < s->h && opaque; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            opaque = opaque && (row[x] >> 24) == 0xFFu;
+            white = white && row[x] == 0xFFFFFFFFu;
+        }
+    }
+    white = white && opaque;
 }
 
 void Tint(SDL_Texture* t, const engine::Color& c) {
@@ -111,6 +96,7 @@ DrawListRenderer::Source* DrawListRenderer::Load(const std::string& path) {
             source.texture = SDL_CreateTextureFromSurface(mRenderer, s);
             if (mSoftware && source.texture) {
                 source.pixels = s;
+                ReadOpacity(s, source.opaque, source.white);
             } else {
                 SDL_FreeSurface(s);
             }
@@ -162,10 +148,26 @@ SDL_Texture* DrawListRenderer::ScaledTexture(Source& source, int w, int h, const
     }
     if (!texture) return nullptr;
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    DropStaleSizes(source);
     const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
     mScaled.emplace(key, Scaled{texture, bytes, mFrame});
     mScaledBytes += bytes;
     return texture;
+}
+
+void DrawListRenderer::DropStaleSizes(const Source& source) {
+    // A picture that grows or shrinks (a dialog popping in, sparks fading) needs a new size every
+    // frame: copies of it not drawn in this frame or the last go now rather than after seconds.
+    const ScaledKey from{&source, 0, 0, 0, 0};
+    for (auto it = mScaled.lower_bound(from); it != mScaled.end() && std::get<0>(it->first) == &source;) {
+        if (it->second.lastUsed + 1 < mFrame) {
+            SDL_DestroyTexture(it->second.texture);
+            mScaledBytes -= it->second.bytes;
+            it = mScaled.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void DrawListRenderer::EndFrame() {
@@ -269,11 +271,24 @@ void DrawListRenderer::Draw(const engine::DrawCommand& c, const PixelBox& area, 
         if (!source) return;  // reported when it failed to load
     }
     SetClip(clip);
+    const bool fullAlpha = To8(c.color.a) == 255;
+    if (source && !turned && source->white && fullAlpha) {
+        // A stretched white picture at full alpha is its tint, pixel for pixel: fill it instead
+        // of keeping a copy at the drawn size.
+        const PixelBox b = SnappedBox(c.rect, screenH);
+        const SDL_Rect r{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
+        SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(mRenderer, To8(c.color.r), To8(c.color.g), To8(c.color.b), 255);
+        SDL_RenderFillRect(mRenderer, &r);
+        return;
+    }
     if (source && !turned) {
         const SDL_FRect dst = Snapped(c.rect, screenH);
         SDL_Texture* texture = ScaledTexture(*source, static_cast<int>(dst.w), static_cast<int>(dst.h), c);
         if (!texture) return;
         Tint(texture, c.color);
+        // Blending an opaque pixel at full alpha gives the pixel: a plain copy is the same, cheaper.
+        SDL_SetTextureBlendMode(texture, source->opaque && fullAlpha ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         if (texture == source->texture && c.slice > 0 && c.sliceSize > 0) {
             // On a GPU the nine pieces are scaled as they are drawn.
             int tw = 0, th = 0;
@@ -294,7 +309,8 @@ void DrawListRenderer::Draw(const engine::DrawCommand& c, const PixelBox& area, 
     }
     if (!source && !turned) {
         const SDL_FRect dst = Snapped(c.rect, screenH);
-        SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
+        // At full alpha a blended fill is the colour itself: a plain fill is the same, cheaper.
+        SDL_SetRenderDrawBlendMode(mRenderer, fullAlpha ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(mRenderer, To8(c.color.r), To8(c.color.g), To8(c.color.b), To8(c.color.a));
         SDL_RenderFillRectF(mRenderer, &dst);
         return;
@@ -303,6 +319,7 @@ void DrawListRenderer::Draw(const engine::DrawCommand& c, const PixelBox& area, 
     SDL_Texture* texture = source ? source->texture : White();
     if (!texture) return;
     Tint(texture, c.color);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     const SDL_FRect dst = Unsnapped(c.rect, screenH);
     SDL_RenderCopyExF(mRenderer, texture, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
 }

@@ -49,6 +49,10 @@ private:
         SDL_Surface* pixels = nullptr;  // kept in software, to scale from
         SDL_Texture* texture = nullptr;
         bool loaded = false;
+        // In software: every pixel opaque (drawn at full alpha it is copied, not blended), or
+        // every pixel opaque white (drawn at full alpha it is a fill of its tint, no scaled copy).
+        bool opaque = false;
+        bool white = false;
     };
     struct Scaled {
         SDL_Texture* texture = nullptr;
@@ -59,6 +63,7 @@ private:
 
     Source* Load(const std::string& path);
     SDL_Texture* ScaledTexture(Source& source, int w, int h, const engine::DrawCommand& c);
+    void DropStaleSizes(const Source& source);
     void DrawArea(const engine::DrawList& list, const PixelBox& area, std::span<const PixelBox> bounds, int screenH);
     void Draw(const engine::DrawCommand& c, const PixelBox& area, int screenH);
     void SetClip(const PixelBox& box);

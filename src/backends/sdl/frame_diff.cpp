@@ -33,6 +33,33 @@ engine::Rect Rotated(const engine::Rect& r, engine::Vec2 pivot, float degrees) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+// Below this many pixels a rect is a line: it keeps one width wherever it lies.
+constexpr float kThinPixels = 4;
+
+void SnapSpan(float lo, float hi, float& o0, float& o1) {
+    const float length = hi - lo;
+    if (length < kThinPixels) {
+        const float w = std::max(1.0f, std::round(length));
+        o0 = std::round((lo + hi) * 0.5f - w * 0.5f);
+        o1 = o0 + w;
+    } else {
+        o0 = std::round(lo);
+        o1 = std::round(hi);
+    }
+}
+
+// Rects this far out are never drawn; within it every snapped edge is a whole float that an int holds.
+bool Drawable(const engine::Rect& r) {
+    return Finite(r) && std::fabs(r.x) < kFar && std::fabs(r.y) < kFar && std::fabs(r.width) < kFar &&
+           std::fabs(r.height) < kFar;
+}
+
+int To8(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+bool SameColor8(const engine::Color& a, const engine::Color& b) {
+    return a == b || (To8(a.r) == To8(b.r) && To8(a.g) == To8(b.g) && To8(a.b) == To8(b.b) && To8(a.a) == To8(b.a));
+}
+
 long long JoinCost(const PixelBox& a, const PixelBox& b) { return Union(a, b).area() - a.area() - b.area(); }
 
 // Appends b to the first k boxes, first swallowing every box it joins for free.
@@ -68,6 +95,22 @@ PixelBox ToPixelBox(const engine::Rect& r, int screenH) {
     const float bottom = static_cast<float>(screenH) - r.y;
     PixelBox b{static_cast<int>(std::floor(Tame(r.x))), static_cast<int>(std::floor(Tame(top))),
                static_cast<int>(std::ceil(Tame(r.x + r.width))), static_cast<int>(std::ceil(Tame(bottom)))};
+    return b.empty() ? PixelBox{} : b;
+}
+
+PixelBox SnappedBox(const engine::Rect& r, int screenH) {
+    if (!Drawable(r)) return {};
+    float x0 = 0, x1 = 0, top = 0, bottom = 0;
+    SnapSpan(r.x, r.x + r.width, x0, x1);
+    SnapSpan(static_cast<float>(screenH) - (r.y + r.height), static_cast<float>(screenH) - r.y, top, bottom);
+    return {static_cast<int>(x0), static_cast<int>(top), static_cast<int>(x1), static_cast<int>(bottom)};
+}
+
+PixelBox ClipBox(const engine::Rect& r, int screenH) {
+    if (!Drawable(r)) return {};
+    const long x0 = std::lround(r.x), x1 = std::lround(r.x + r.width);
+    const long y0 = std::lround(static_cast<float>(screenH) - (r.y + r.height)), y1 = std::lround(static_cast<float>(screenH) - r.y);
+    PixelBox b{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1)};
     return b.empty() ? PixelBox{} : b;
 }
 
@@ -136,12 +179,25 @@ void MergeBoxes(std::vector<PixelBox>& boxes, std::size_t maxBoxes) {
     boxes.resize(k);
 }
 
-bool FrameDiff::Same(const Recorded& r, const engine::DrawCommand& c) {
+bool FrameDiff::Same(const Recorded& r, const engine::DrawCommand& c, int screenH) {
     const engine::DrawCommand& o = r.command;
-    if (o.kind != c.kind || o.ui != c.ui || !(o.rect == c.rect) || !(o.clip == c.clip) || !(o.color == c.color) ||
-        o.rotation != c.rotation || o.fontSize != c.fontSize || o.align != c.align || o.slice != c.slice ||
-        o.sliceSize != c.sliceSize)
+    if (o.kind != c.kind || o.ui != c.ui || !SameColor8(o.color, c.color) || o.rotation != c.rotation ||
+        o.fontSize != c.fontSize || o.align != c.align || o.slice != c.slice || o.sliceSize != c.sliceSize)
         return false;
+    if (!(o.rect == c.rect)) {
+        // Text lands on rounded places of its measured size, and turned pictures are placed by
+        // SDL in floats: those compare exactly. The rest is drawn on its snapped box.
+        if (c.kind == engine::DrawKind::Text || c.rotation != 0 || !Drawable(o.rect) || !Drawable(c.rect)) return false;
+        const bool drawn = o.rect.width > 0 && o.rect.height > 0;
+        if (drawn != (c.rect.width > 0 && c.rect.height > 0)) return false;
+        if (drawn && !(SnappedBox(o.rect, screenH) == SnappedBox(c.rect, screenH))) return false;
+    }
+    if (!(o.clip == c.clip)) {
+        const bool clipped = o.clip.width > 0;
+        if (clipped != (c.clip.width > 0)) return false;
+        if (clipped && (!Drawable(o.clip) || !Drawable(c.clip) || !(ClipBox(o.clip, screenH) == ClipBox(c.clip, screenH))))
+            return false;
+    }
     if (r.hasTexture != (c.texture != nullptr) || (c.texture && r.texture != *c.texture)) return false;
     if (r.hasText != (c.text != nullptr) || (c.text && r.text != *c.text)) return false;
     return true;
@@ -167,7 +223,7 @@ void FrameDiff::Update(const engine::DrawList& list, int screenW, int screenH, p
     if (mLast.size() < now) mLast.resize(now);  // never shrunk: its strings keep their buffers
     mBounds.resize(std::max(now, before));
     for (std::size_t i = 0; i < std::max(now, before); ++i) {
-        if (!whole && i < now && i < before && Same(mLast[i], list.commands[i])) continue;
+        if (!whole && i < now && i < before && Same(mLast[i], list.commands[i], screenH)) continue;
         if (i < before && !mBounds[i].empty()) mRaw.push_back(mBounds[i]);
         if (i < now) {
             const engine::DrawCommand& c = list.commands[i];

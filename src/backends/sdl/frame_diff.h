@@ -27,6 +27,13 @@ inline bool Overlaps(const PixelBox& a, const PixelBox& b) { return !Intersectio
 // A bottom-left pixel rectangle as the top-left boxes SDL wants, grown to whole pixels.
 PixelBox ToPixelBox(const engine::Rect& r, int screenH);
 
+// The whole pixels an unturned sprite or rect covers when drawn (top-left origin), edges
+// rounded one by one; a rect thinner than a few pixels keeps its rounded width (at least one)
+// about its centre, so the lines of a grid look alike wherever the fractions fall.
+PixelBox SnappedBox(const engine::Rect& r, int screenH);
+// The clip of a command as drawn: its edges rounded to the nearest pixel.
+PixelBox ClipBox(const engine::Rect& r, int screenH);
+
 // Where a text picture of the given size sits in its command's box (bottom-left
 // origin), on whole pixels so the glyphs stay sharp.
 engine::Rect TextPlacement(const engine::DrawCommand& c, float textW, float textH);
@@ -61,7 +68,9 @@ private:
         std::string texture, text;
         bool hasTexture = false, hasText = false;
     };
-    static bool Same(const Recorded& r, const engine::DrawCommand& c);
+    // Whether `c` puts the same pixels on screen as the recorded command: places are compared
+    // as drawn (whole pixels, 8-bit colours), so a piece that falls less than a pixel draws nothing.
+    static bool Same(const Recorded& r, const engine::DrawCommand& c, int screenH);
     static void Record(Recorded& r, const engine::DrawCommand& c);
 
     std::vector<Recorded> mLast;

@@ -53,11 +53,14 @@ public:
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
 
-    // Opens the device; the first play does it too. Without a device the game runs
-    // silently, and says so once on stderr. Returns whether sound will be heard.
+    // Opens the device. The first play does it, so a game that has not sounded yet holds no
+    // device (a failed probe of the sound system costs a megabyte). A failed open is kept:
+    // the game then runs silently, says so once on stderr, and never tries again.
+    // Returns whether sound will be heard.
     bool Open();
     void Close();
     bool silent() const { return mState == State::Silent; }
+    bool isOpen() const { return mState == State::Open; }
     // Voices sounding now.
     int sounding() const;
     int lastVolume() const;

@@ -1,13 +1,16 @@
 #include "backends/sdl/sdl_text.h"
 
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
-#include <ios>
 #include <system_error>
 
 namespace backends::sdl {
@@ -72,6 +75,7 @@ SdlText::~SdlText() {
     DropTextures();
     for (OpenFont& f : mFonts) TTF_CloseFont(f.font);
     mFonts.clear();
+    if (mFontData) ::munmap(const_cast<void*>(mFontData), mFontBytes);
     if (mTtfStarted) TTF_Quit();
 }
 
@@ -94,12 +98,17 @@ bool SdlText::Ready() {
         std::fprintf(stderr, "blockfall: no DejaVu Sans Bold font found (install fonts-dejavu-core); text will not be drawn\n");
         return false;
     }
-    std::ifstream in(file, std::ios::binary | std::ios::ate);
-    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
-    mFontData.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
-    in.seekg(0);
-    if (mFontData.empty() || !in.read(reinterpret_cast<char*>(mFontData.data()), size)) {
-        mFontData.clear();
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_size > 0 && st.st_size <= INT_MAX) {
+        void* map = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        if (map != MAP_FAILED) {
+            mFontData = map;
+            mFontBytes = static_cast<std::size_t>(st.st_size);
+        }
+    }
+    if (fd >= 0) ::close(fd);
+    if (!mFontData) {
         std::fprintf(stderr, "blockfall: cannot read font '%s'; text will not be drawn\n", file.c_str());
         return false;
     }
@@ -121,7 +130,7 @@ TTF_Font* SdlText::Font(int px) {
             return f.font;
         }
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(mFontData.data(), static_cast<int>(mFontData.size()));
+    SDL_RWops* rw = SDL_RWFromConstMem(mFontData, static_cast<int>(mFontBytes));
     TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, px) : nullptr;
     if (!font) return nullptr;
     if (mFonts.size() >= kMaxOpenFonts) {

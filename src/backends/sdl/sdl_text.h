@@ -84,7 +84,10 @@ private:
     enum class State { Unopened, Ready, Failed };
     State mState = State::Unopened;
     bool mTtfStarted = false;
-    std::vector<unsigned char> mFontData;  // the file, read once; every size opens from memory
+    // The file mapped read-only: every size opens from it, and only the pages FreeType reads
+    // come into memory (a heap copy held the whole file).
+    const void* mFontData = nullptr;
+    std::size_t mFontBytes = 0;
     std::vector<OpenFont> mFonts;
     std::map<Key, Entry, KeyLess> mCache;
     std::size_t mBytes = 0;

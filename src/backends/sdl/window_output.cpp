@@ -1,5 +1,9 @@
 #include "backends/sdl/window_output.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -42,6 +46,24 @@ bool IsSoftwareRasteriser(SDL_Renderer* renderer) {
 }
 
 }  // namespace
+
+void WindowOutput::Prefault(SDL_Surface* surface) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    if (mPrefault.joinable()) mPrefault.join();
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<std::uintptr_t>(surface->pixels);
+    const std::uintptr_t end = begin + static_cast<std::uintptr_t>(surface->pitch) * static_cast<std::uintptr_t>(surface->h);
+    if (!surface->pixels || page == 0) return;
+    // Whole pages inside the pixels only; the contents are left as they are.
+    const std::uintptr_t first = (begin + page - 1) / page * page, last = end / page * page;
+    if (last <= first) return;
+    mPrefault = std::thread([first, last] {
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);  // older kernels: no harm
+    });
+#else
+    (void)surface;
+#endif
+}
 
 RendererChoice ParseRendererChoice(const std::string& name) {
     if (name == "auto" || name.empty()) return RendererChoice::Auto;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "backends/sdl/frame_diff.h"
@@ -57,6 +58,7 @@ public:
     }
 
     void Destroy() {
+        if (mPrefault.joinable()) mPrefault.join();
         if (mRenderer) SDL_DestroyRenderer(mRenderer);
         mRenderer = nullptr;
         mSurface = nullptr;
@@ -72,6 +74,7 @@ private:
     bool CreateOnSurface() {
         mStale = false;
         mSurface = SDL_GetWindowSurface(mWindow);
+        if (mSurface) Prefault(mSurface);
         mRenderer = mSurface ? SDL_CreateSoftwareRenderer(mSurface) : nullptr;
         mOnSurface = mRenderer != nullptr;
         if (!mOnSurface) return false;
@@ -80,6 +83,10 @@ private:
         mName = "software (window surface)";
         return true;
     }
+
+    // The first frame writes every pixel of a fresh surface, and a first touch of each page
+    // costs a fault: a helper thread has the kernel map them all meanwhile.
+    void Prefault(SDL_Surface* surface);
 
     void ReadInfo() {
         SDL_RendererInfo info;
@@ -100,6 +107,7 @@ private:
     bool mSoftware = false;
     std::string mName;
     std::vector<SDL_Rect> mRects;
+    std::thread mPrefault;
 };
 
 }  // namespace backends::sdl
