@@ -100,7 +100,7 @@ void WebCanvas::Pack(const engine::DrawCommand& c) {
                                              std::clamp(c.color.r, 0.0f, 1.0f), std::clamp(c.color.g, 0.0f, 1.0f),
                                              std::clamp(c.color.b, 0.0f, 1.0f), std::clamp(c.color.a, 0.0f, 1.0f),
                                              turned ? c.rotation : 0.0f,
-                                             c.slice, c.sliceSize,
+                                             static_cast<float>(c.slice), static_cast<float>(c.sliceSize),
                                              id,
                                              static_cast<float>(c.fontSize),
                                              static_cast<float>(c.align),
