@@ -49,9 +49,10 @@ echo "launch to first game frame: ${game_ms} ms (best of 5)"
 echo "launch to first menu frame: ${menu_ms} ms (best of 5; budget: within 10 % of the game's)"
 
 # The menu at rest: resident memory, CPU over 10 s, and pictures presented while nothing moves.
+# The menu's opening fades and the title's bobs are over by about 4 s; rest is measured after 5.
 "$exe" --data-dir "$data" 2>/dev/null &
 pid=$!
-sleep 2
+sleep 5
 c0=$(cpu_of "$pid"); sleep 10; c1=$(cpu_of "$pid")
 echo "menu at rest: resident $(rss_of "$pid") MB (budget 25), CPU $(awk -v a="$c0" -v b="$c1" 'BEGIN { printf "%.2f", (b - a) * 10 }') % of a core (budget 0.5)"
 kill "$pid"; wait "$pid" 2>/dev/null || true
@@ -65,8 +66,8 @@ presented_after() {
   kill -TERM "$pid"; wait "$pid" 2>/dev/null || true
   sed -n 's/.* \([0-9]*\) presented.*/\1/p' "$data/err" | tail -1
 }
-p3=$(presented_after 3); p13=$(presented_after 13)
-echo "menu at rest: $(awk -v a="$p3" -v b="$p13" 'BEGIN { printf "%.1f", (b - a) / 10 }') redraws a second (budget 0; ${p3} presented by 3 s, ${p13} by 13 s)"
+p5=$(presented_after 5); p15=$(presented_after 15)
+echo "menu at rest: $(awk -v a="$p5" -v b="$p15" 'BEGIN { printf "%.1f", (b - a) / 10 }') redraws a second (budget 0; ${p5} presented by 5 s, ${p15} by 15 s)"
 
 # Playing on the 14x28 board: pieces fall on their own.
 "$exe" --data-dir "$data" --board-type 5 2>/dev/null &

@@ -87,7 +87,9 @@ Object* BuildToastTemplate(engine::Engine& e, Object* parent) {
     toast->canvasGroup = group;
     engine::Image* box = MakeImage(root, "Panel", At({0.5f, 0}, {0, 200}, {980, 110}, {0.5f, 0}), theme::kToast);
     toast->panel = box->object()->GetComponent<engine::RectTransform>();
-    toast->message = MakeLabel(box->object(), "Message", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, 0}}, "", 34, theme::kText);
+    engine::TextLabel* message = MakeLabel(box->object(), "Message", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, 0}}, "", 34, theme::kText);
+    message->shrinkToFit = true;  // toasts carry messages of every length
+    toast->message = message;
     RoundDialogPanel(box->object());
     return root;
 }

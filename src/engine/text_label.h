@@ -16,6 +16,7 @@ public:
     Color color;
     TextAlign alignment = TextAlign::MiddleCenter;
     bool raycastTarget = false;
+    bool shrinkToFit = false;  // a smaller font when the line is wider than the rect
 };
 
 }  // namespace engine

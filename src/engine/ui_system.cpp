@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "engine/ui_focus.h"
 #include "engine/ui_walk.h"
+#include "platform/text.h"
 
 namespace engine {
 namespace {
@@ -23,6 +24,7 @@ struct DrawVisitor {
     const Object* focused = nullptr;  // gets an outline drawn around it
     Color outlineColor;
     float outlineUnits = 0;
+    platform::ITextRasterizer* measure = nullptr;  // for labels that shrink to fit their rect
 
     bool Wants(const Inherited& in) const { return in.alpha > 0; }
 
@@ -63,7 +65,14 @@ struct DrawVisitor {
         if (parts.label && !parts.label->text.empty()) {
             Color c = parts.label->color;
             c.a *= in.alpha;
-            const long px = std::lround(parts.label->fontSize * scale * std::fabs(space.scale.y));
+            long px = std::lround(parts.label->fontSize * scale * std::fabs(space.scale.y));
+            if (parts.label->shrinkToFit && measure && px > 0) {
+                // A line too long for its box (a message that varies) gets a smaller font rather than
+                // running past the box's edges.
+                const float wide = measure->Measure(parts.label->text, static_cast<int>(px)).width;
+                if (wide > cmd.rect.width && cmd.rect.width > 0)
+                    px = std::max(1L, static_cast<long>(std::floor(static_cast<float>(px) * cmd.rect.width / wide)));
+            }
             if (c.a > 0 && px > 0) {
                 DrawCommand text = cmd;
                 text.kind = DrawKind::Text;
@@ -139,7 +148,8 @@ void UiSystem::Draw(const Engine& engine, DrawList& out) {
     const Button* focus = engine.focusedButton();
     const Object* focused = focus ? focus->object() : nullptr;
     for (const Canvas* canvas : SortedCanvases(engine)) {
-        DrawVisitor visit{out, canvas->pixelsPerUnit(), focused, engine.mFocus->outlineColor, engine.mFocus->outlineUnits};
+        DrawVisitor visit{out, canvas->pixelsPerUnit(), focused, engine.mFocus->outlineColor, engine.mFocus->outlineUnits,
+                          engine.textRasterizer()};
         Walk(*canvas->object(), RectTransform::CanvasSpace(*canvas), Inherited{}, visit, true);
     }
 }

@@ -13,6 +13,9 @@ public:
         GameManager::OnScreenResolutionChanged.Subscribe(this, &CanvasFit::HandleResolution);
         Apply();
     }
+    // Again at the first frame: a canvas shown while the game was being set up (a toast about the
+    // settings file) saw the default screen, not the window it is drawn in.
+    void OnStart() override { Apply(); }
     void OnDisabled() override {
         GameManager::OnScreenOrientationChanged.Unsubscribe(this, &CanvasFit::HandleOrientation);
         GameManager::OnScreenResolutionChanged.Unsubscribe(this, &CanvasFit::HandleResolution);

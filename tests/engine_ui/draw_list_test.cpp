@@ -4,6 +4,7 @@
 #include "engine/canvas_group.h"
 #include "engine/sprite_renderer.h"
 #include "engine/text_label.h"
+#include "platform/text.h"
 #include "ui_test_world.h"
 
 namespace {
@@ -66,6 +67,40 @@ TEST(CanvasDraw, HierarchyOrderWithinACanvasAndSortingOrderAcrossCanvases) {
     c->SetAsFirstSibling();
     w.Frame();
     EXPECT_LT(w.DrawIndexOf(c), w.DrawIndexOf(a));
+}
+
+// Ten pixels of width per character at a 20 px font, in proportion at other sizes.
+struct CharCounter : platform::ITextRasterizer {
+    platform::TextSize Measure(std::string_view text, int fontSizePx) override {
+        return {static_cast<float>(text.size()) * static_cast<float>(fontSizePx) * 0.5f, static_cast<float>(fontSizePx)};
+    }
+};
+
+TEST(CanvasDraw, ALabelThatShrinksToFitKeepsItsSizeUntilTheLineIsTooWide) {
+    struct Case {
+        const char* text;
+        bool shrink;
+        int fontSize;
+    };
+    // The box is 200 px wide at a scale of 1: 20 characters fit at 20 px.
+    const Case cases[] = {{"short", true, 20},
+                          {"exactly twenty chars", true, 20},
+                          {"forty characters, twice as wide as fits", true, 10},
+                          {"forty characters, twice as wide as fits", false, 20}};
+    for (const Case& c : cases) {
+        uitest::World w;
+        CharCounter counter;
+        w.engine.SetTextRasterizer(&counter);
+        Object* obj = w.MakeBox("Message", w.MakeCanvas(1), {0, 0, 200, 50});
+        auto* label = obj->AddComponent<engine::TextLabel>();
+        label->text = c.text;
+        label->fontSize = 20;
+        label->shrinkToFit = c.shrink;
+        w.Frame();
+        ASSERT_EQ(w.DrawsOf(obj).size(), 1u) << c.text;
+        EXPECT_EQ(w.DrawsOf(obj)[0]->fontSize, c.fontSize) << c.text;
+        w.engine.SetTextRasterizer(nullptr);
+    }
 }
 
 TEST(CanvasDraw, TextIsSizedInPixelsAndPointsAtTheLabelsString) {
