@@ -73,7 +73,12 @@ void TraceWriter::OnScreen(std::string_view name) {
 void TraceWriter::OnAnalytics(std::string_view service, std::string_view event,
                               const std::vector<std::pair<std::string_view, std::string_view>>& parameters) {
     std::string params;
-    for (const auto& [k, v] : parameters) params += (params.empty() ? "" : ",") + Quoted(k) + ":" + Quoted(v);
+    for (const auto& [k, v] : parameters) {
+        if (!params.empty()) params += ',';
+        params += Quoted(k);
+        params += ':';
+        params += Quoted(v);
+    }
     std::fprintf(mOut, "{\"e\":\"analytics\",\"frame\":%llu,\"service\":%s,\"event\":%s,\"parameters\":{%s}}\n", Frame(),
                  Quoted(service).c_str(), Quoted(event).c_str(), params.c_str());
 }
