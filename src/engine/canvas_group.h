@@ -9,6 +9,7 @@ class Object;
 // group that is not interactable (or blocks no raycasts) says so for everything under it.
 class CanvasGroup : public Component {
     ENGINE_COMPONENT(CanvasGroup)
+    CanvasGroup() : Component(UiPart::CanvasGroup) {}
 public:
     float alpha = 1;
     bool interactable = true;

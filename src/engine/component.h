@@ -14,6 +14,9 @@ class Object;
 
 // Kinds the engine keeps separate lists of, so drawing never searches.
 enum class ComponentKind : std::uint8_t { Generic, SpriteRenderer, ParticleEffect, Camera, Canvas, Count };
+// The UI's building blocks, told apart by a byte: the UI walks look at every component of every
+// UI object several times a frame, and a failed dynamic_cast costs a type-name compare.
+enum class UiPart : std::uint8_t { None, RectTransform, Image, TextLabel, CanvasGroup, ScrollView };
 
 // Every component class says ENGINE_COMPONENT(ClassName) so that Instantiate can copy it.
 #define ENGINE_COMPONENT(T) \
@@ -67,11 +70,13 @@ public:
     void CancelInvokes();
 
     ComponentKind kind() const { return mKind; }
+    UiPart uiPart() const { return mUiPart; }
 
 protected:
-    Component(const Component& other) : Entity(other), mEnabled(other.mEnabled), mKind(other.mKind) {}
+    Component(const Component& other) : Entity(other), mEnabled(other.mEnabled), mKind(other.mKind), mUiPart(other.mUiPart) {}
     Component& operator=(const Component&) = delete;
     explicit Component(ComponentKind kind) : mKind(kind) {}
+    explicit Component(UiPart part) : mUiPart(part) {}
 
 private:
     friend class Engine;
@@ -80,6 +85,7 @@ private:
     Object* mObject = nullptr;
     bool mEnabled = true;
     ComponentKind mKind = ComponentKind::Generic;
+    UiPart mUiPart = UiPart::None;
     bool mCreatedCalled = false;
     bool mEnabledCalled = false;  // OnEnabled ran and OnDisabled has not yet
     bool mStarted = false;

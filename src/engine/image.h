@@ -8,6 +8,7 @@ namespace engine {
 // A UI picture filling its rect: the sprite tinted by color (stretched or nine-sliced), or a plain rectangle.
 class Image : public Component {
     ENGINE_COMPONENT(Image)
+    Image() : Component(UiPart::Image) {}
 public:
     Color color;
     const Sprite* sprite = nullptr;

@@ -24,7 +24,7 @@ Rect Normalized(Rect r) {
 
 RectTransform* RectOf(const Object& obj) {
     for (const auto& c : obj.components())
-        if (auto* rt = dynamic_cast<RectTransform*>(c.get())) return rt;
+        if (c->uiPart() == UiPart::RectTransform) return static_cast<RectTransform*>(c.get());
     return nullptr;
 }
 

@@ -24,6 +24,7 @@ struct UiSpace {
 // transform animations work on UI the same way as in the world.
 class RectTransform : public Component {
     ENGINE_COMPONENT(RectTransform)
+    RectTransform() : Component(UiPart::RectTransform) {}
 public:
     enum class Axis : unsigned char { Horizontal, Vertical };
 

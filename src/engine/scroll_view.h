@@ -10,6 +10,7 @@ namespace engine {
 // than the viewport stays at the top.
 class ScrollView : public Component {
     ENGINE_COMPONENT(ScrollView)
+    ScrollView() : Component(UiPart::ScrollView) {}
 public:
     Ref<RectTransform> content;
     bool vertical = true;

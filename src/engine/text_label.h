@@ -10,6 +10,7 @@ namespace engine {
 // A line of text in its rect. The font size is in canvas units; the draw list gets pixels.
 class TextLabel : public Component {
     ENGINE_COMPONENT(TextLabel)
+    TextLabel() : Component(UiPart::TextLabel) {}
 public:
     std::string text;
     float fontSize = 40;

@@ -53,20 +53,29 @@ inline Parts PartsOf(const Object& obj) {
     Parts p;
     for (const auto& owned : obj.components()) {
         const Component* c = owned.get();
-        if (auto* rt = dynamic_cast<const RectTransform*>(c)) {
-            if (!p.rect) p.rect = rt;  // layout holds even when disabled
-        } else if (!c->isActiveAndEnabled()) {
+        const UiPart part = c->uiPart();
+        if (part == UiPart::RectTransform) {
+            if (!p.rect) p.rect = static_cast<const RectTransform*>(c);  // layout holds even when disabled
             continue;
-        } else if (auto* img = dynamic_cast<const Image*>(c)) {
-            if (!p.image) p.image = img;
-        } else if (auto* label = dynamic_cast<const TextLabel*>(c)) {
-            if (!p.label) p.label = label;
-        } else if (auto* group = dynamic_cast<const CanvasGroup*>(c)) {
-            if (!p.group) p.group = group;
-        } else if (auto* scroll = dynamic_cast<const ScrollView*>(c)) {
-            if (!p.scroll) p.scroll = scroll;
-        } else if (auto* canvas = dynamic_cast<const Canvas*>(c)) {
-            if (!p.canvas) p.canvas = canvas;
+        }
+        if ((part == UiPart::None && c->kind() != ComponentKind::Canvas) || !c->isActiveAndEnabled()) continue;
+        switch (part) {
+            case UiPart::Image:
+                if (!p.image) p.image = static_cast<const Image*>(c);
+                break;
+            case UiPart::TextLabel:
+                if (!p.label) p.label = static_cast<const TextLabel*>(c);
+                break;
+            case UiPart::CanvasGroup:
+                if (!p.group) p.group = static_cast<const CanvasGroup*>(c);
+                break;
+            case UiPart::ScrollView:
+                if (!p.scroll) p.scroll = static_cast<const ScrollView*>(c);
+                break;
+            case UiPart::None:
+                if (!p.canvas) p.canvas = static_cast<const Canvas*>(c);
+                break;
+            case UiPart::RectTransform: break;
         }
     }
     return p;
