@@ -94,7 +94,7 @@ void Engine::RunStartsAndUpdates() {
     if (anyIdle) std::erase_if(mUpdateList, [](const Component* c) { return c->mNoUpdate; });
 }
 
-void Engine::Frame(std::span<const platform::InputEvent> events, float frameSeconds) {
+void Engine::Frame(std::span<const platform::InputEvent> events, float frameSeconds, Render render) {
     MakeCurrent();
     mInFrame = true;
     mInput.BeginFrame(events);
@@ -123,7 +123,7 @@ void Engine::Frame(std::span<const platform::InputEvent> events, float frameSeco
     mInFrame = false;
 
     mFocus->Settle(*this);
-    BuildDrawList();
+    if (render == Render::DrawList) BuildDrawList();
 }
 
 Button* Engine::focusedButton() const { return mFocus->focused(*this); }

@@ -97,7 +97,11 @@ public:
     // Boots: loads the scene at once (used before the first frame).
     void Start(int firstScene);
     // One whole frame: input, time, UI pointer, start/update, routines, end of frame, render.
-    void Frame(std::span<const platform::InputEvent> events, float frameSeconds);
+    // A back end that runs several steps before it draws may leave out the draw list of all
+    // but the last (Render then makes it for the picture).
+    enum class Render : bool { Skip, DrawList };
+    void Frame(std::span<const platform::InputEvent> events, float frameSeconds, Render render = Render::DrawList);
+    void BuildDrawList();
     void NotifyAppPause(bool paused);
     void NotifyAppQuit();
     void RequestQuit() { mQuitRequested = true; }
@@ -169,7 +173,6 @@ private:
     std::uint64_t NextStepFrame() const { return mInFrame ? mTime.frameCount + 1 : mTime.frameCount; }
     void DoLoadScene(int index);
     void RunStartsAndUpdates();
-    void BuildDrawList();
 
     std::vector<Slot> mSlots;
     std::vector<std::uint32_t> mFreeSlots;

@@ -314,9 +314,12 @@ bool DesktopLoop::Tick() {
             ads->Tick(s.result.frames, seconds);
             s.adInput.Route(*ads, s.events);
         }
-        mEngine.Frame(s.events, seconds);
+        // Only the picture after the last step is drawn, so only its draw list is made.
+        const bool final = step + 1 == due;
+        mEngine.Frame(s.events, seconds, final ? engine::Engine::Render::DrawList : engine::Engine::Render::Skip);
         ++s.result.frames;
         last = Over();
+        if (last && !final) mEngine.BuildDrawList();
     }
 
     const bool screenshot = last && !mOptions.screenshotPath.empty();
