@@ -177,13 +177,20 @@ void AnalyticsFileWriter::Run() {
     Entry entry;
     std::unique_lock<std::mutex> lock(mLock);
     const auto urgent = [&] { return mStop || !mChecks.empty() || mFlushTarget > mDoneSeq; };
+    int quietRounds = 0;
     for (;;) {
         // One round every BATCH_DELAY picks up whatever came meanwhile; a full half ring, a
-        // flush, a folder check or the stop wake it early.
+        // flush, a folder check or the stop wake it early. Rounds that find nothing space out
+        // (up to 8 times the delay), so a game left standing wakes this thread next to never.
         if (!urgent() && mCount < mRing.size() / 2) {
-            mWake.wait_for(lock, BATCH_DELAY, [&] { return urgent() || mCount >= mRing.size() / 2; });
-            if (mCount == 0 && !urgent()) continue;
+            mWake.wait_for(lock, BATCH_DELAY * (1 << std::min(quietRounds, 3)),
+                           [&] { return urgent() || mCount >= mRing.size() / 2; });
+            if (mCount == 0 && !urgent()) {
+                ++quietRounds;
+                continue;
+            }
         }
+        quietRounds = 0;
         if (!mChecks.empty()) {
             std::vector<std::function<void(bool)>> checks = std::move(mChecks);
             mChecks.clear();
