@@ -40,7 +40,8 @@ Object* MakeFrame(engine::Engine& e, const char* name, Object*& content, Layout 
     root->SetActive(false);
     root->AddComponent<engine::FocusScope>();  // else the keys would reach the screen beneath
     Object* backdrop = MakeImage(root, "Backdrop", kStretch, theme::kBackdrop, nullptr, true)->object();
-    content = MakeImage(backdrop, "Content", contentLayout, theme::kPanel, nullptr, true)->object();
+    // Opaque like the other dialogs' panels: the menu's buttons must not show through the question.
+    content = MakeImage(backdrop, "Content", contentLayout, theme::kSolidPanel, nullptr, true)->object();
     return root;
 }
 
