@@ -127,6 +127,7 @@ void Engine::Frame(std::span<const platform::InputEvent> events, float frameSeco
 }
 
 Button* Engine::focusedButton() const { return mFocus->focused(*this); }
+void Engine::SetFocusOutlineAfterKeysOnly(bool on) { mFocus->outlineAfterKeysOnly = on; }
 
 void Engine::BuildDrawList() {
     mDrawList.Clear();

@@ -115,6 +115,8 @@ public:
     void SetLiteralKeyReleases(bool literal) { mInput.SetLiteralReleases(literal); }
     // The button the keys would press (menus and dialogs); null in play.
     Button* focusedButton() const;
+    // Touch screens: the focus outline only once the keys are used (see UiFocus).
+    void SetFocusOutlineAfterKeysOnly(bool on);
     const DrawList& drawList() const { return mDrawList; }
     DrawList& drawList() { return mDrawList; }
     std::size_t runningRoutineCount() const;

@@ -65,6 +65,10 @@ Button* UiFocus::focused(const Engine& engine) const {
     return b && b->IsInteractable() ? b : nullptr;
 }
 
+Button* UiFocus::outlined(const Engine& engine) const {
+    return outlineAfterKeysOnly && !mKeysInUse ? nullptr : focused(engine);
+}
+
 // Which scope is on top and which of its buttons has the focus. A scope that has just come to
 // the top starts on its default; a focus that went away (its button hidden or disabled) goes
 // back there too. Null when no button can take the focus.
@@ -93,9 +97,15 @@ Button* UiFocus::Settle(Engine& engine) {
 }
 
 void UiFocus::Dispatch(Engine& engine) {
+    InputState& input = engine.mInput;
+    if (outlineAfterKeysOnly) {
+        for (int i = 0; i < input.touchCount(); ++i)
+            if (input.GetTouch(i).phase == TouchPhase::Began) mKeysInUse = false;
+        for (Key k : {Key::Up, Key::Down, Key::Left, Key::Right, Key::Tab, Key::Return, Key::Space})
+            if (input.GetKeyDown(k)) mKeysInUse = true;
+    }
     Button* now = Settle(engine);
     if (!now) return;
-    InputState& input = engine.mInput;
     if (engine.time().unscaledTime - mScopeSince < guardSeconds) {
         for (Key k : {Key::Up, Key::Down, Key::Left, Key::Right, Key::Tab, Key::Return, Key::Space}) input.Consume(k);
         return;

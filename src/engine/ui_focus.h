@@ -35,18 +35,24 @@ public:
     Button* Settle(Engine& engine);
     // The focused button's object, drawn with an outline; null when nothing has the focus.
     Button* focused(const Engine& engine) const;
+    // The button to draw the outline around: the focused one, unless the outline waits for keys.
+    Button* outlined(const Engine& engine) const;
 
     Color outlineColor{1.0f, 0.84f, 0.25f, 1};
     float outlineUnits = 10;  // canvas units
     // Keys are not taken this long after a scope comes to the top: a game ends while the player
     // is hammering Space or Down, and those presses must not restart it or move the focus.
     float guardSeconds = 0.25f;
+    // On a touch screen the outline would only puzzle: it shows from the first key that moves or
+    // presses the focus and hides again at the next touch.
+    bool outlineAfterKeysOnly = false;
 
 private:
     FocusScope* TopScope(const Engine& engine) const;
     Handle mScope;
     Handle mFocused;
     float mScopeSince = 0;  // unscaled time it came to the top
+    bool mKeysInUse = false;  // a focus key came after the last touch
     std::vector<Button*> mButtons;  // reused every frame
 };
 

@@ -145,7 +145,7 @@ Object* UiSystem::Raycast(const Engine& engine, Vec2 screenPoint) {
 }
 
 void UiSystem::Draw(const Engine& engine, DrawList& out) {
-    const Button* focus = engine.focusedButton();
+    const Button* focus = engine.mFocus->outlined(engine);
     const Object* focused = focus ? focus->object() : nullptr;
     for (const Canvas* canvas : SortedCanvases(engine)) {
         DrawVisitor visit{out, canvas->pixelsPerUnit(), focused, engine.mFocus->outlineColor, engine.mFocus->outlineUnits,

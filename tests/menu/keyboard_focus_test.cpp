@@ -221,6 +221,34 @@ TEST_F(KeyboardFocus, APrivacyQuestionTakesTheFocusFromTheScreenBeneath) {
     EXPECT_EQ(o, dialog) << b->object()->name() << " is not on " << dialog->name();
 }
 
+int OutlinesOf(const engine::Engine& e) {
+    const engine::Button* b = e.focusedButton();
+    int n = 0;
+    for (const engine::DrawCommand& c : e.drawList().commands)
+        if (b && c.objectId == b->object()->handle().index && c.kind == engine::DrawKind::Rect && c.color.r == 1.0f &&
+            c.color.g == 0.84f)
+            ++n;
+    return n;
+}
+
+// The browser's choice: the focus is kept, but drawn only while the keys are in use.
+TEST_F(KeyboardFocus, AnOutlineThatWaitsForKeysShowsAtTheFirstKeyAndHidesAtATouch) {
+    Start();
+    engine->SetFocusOutlineAfterKeysOnly(true);
+    Settle();
+    EXPECT_EQ(Focused(), "PlayButton");
+    EXPECT_EQ(OutlinesOf(*engine), 0);
+    Keys({{Key::Down}});
+    EXPECT_EQ(Focused(), "BlocksButton");
+    EXPECT_EQ(OutlinesOf(*engine), 4);
+    backend->TouchDown(0, 10, 10);  // a corner with no button
+    Step();
+    backend->TouchUp(0, 10, 10);
+    Step();
+    EXPECT_EQ(Focused(), "BlocksButton");
+    EXPECT_EQ(OutlinesOf(*engine), 0);
+}
+
 TEST_F(KeyboardFocus, TheFocusedButtonIsOutlinedAndNothingIsInPlay) {
     auto outlines = [this] {
         const engine::Button* b = engine->focusedButton();

@@ -60,6 +60,7 @@ void WebLoop::Open() {
     mEngine.SetDisplay(&mDisplay);
     mEngine.SetAudio(&mAudio);
     mEngine.SetTextRasterizer(&mText);
+    mEngine.SetFocusOutlineAfterKeysOnly(true);  // a page is played with the fingers first
     mDisplay.Refresh();
     mCanvas.Resize(mDisplay.Metrics().width, mDisplay.Metrics().height);
     mEngine.SetScreen(mDisplay.Metrics());
