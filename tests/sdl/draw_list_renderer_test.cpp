@@ -42,8 +42,11 @@ testing::AssertionResult PixelIs(const Picture& p, int x, int yFromTop, Rgba exp
 
 // A software renderer on a surface: the window surface when there is a window.
 struct Target {
-    explicit Target(SDL_Surface* s) : surface(s), renderer(SDL_CreateSoftwareRenderer(s)), drawer(text) {
-        drawer.Attach(renderer, true);
+    // `direct`: the drawer fills the surface's pixels itself, as on the desktop's window surface;
+    // otherwise every pixel goes through SDL's renderer.
+    explicit Target(SDL_Surface* s, bool direct = false)
+        : surface(s), renderer(SDL_CreateSoftwareRenderer(s)), drawer(text) {
+        drawer.Attach(renderer, true, direct ? s : nullptr);
     }
     ~Target() {
         drawer.Detach();
@@ -73,7 +76,7 @@ protected:
         SDL_Surface* surface = SDL_GetWindowSurface(window);
         ASSERT_NE(surface, nullptr) << SDL_GetError();
         ASSERT_EQ(surface->w, kW);
-        onWindow = std::make_unique<Target>(surface);
+        onWindow = std::make_unique<Target>(surface, true);
         ASSERT_NE(onWindow->renderer, nullptr) << SDL_GetError();
 
         // Left half white, right half clear: the sprite's alpha must survive loading.
@@ -180,7 +183,7 @@ TEST_F(DrawListPicture, RedrawingOnlyTheChangedBoxesGivesTheFullPicture) {
     SDL_Surface* fresh = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, onWindow->surface->format->format);
     ASSERT_NE(fresh, nullptr);
     {
-        Target reference(fresh);
+        Target reference(fresh);  // every pixel through SDL, where the patched one fills the surface itself
         reference.drawer.DrawAll(after, kW, kH);
         const Picture whole = reference.Read();
         int wrong = 0;

@@ -181,7 +181,7 @@ bool DesktopLoop::Open() {
         s.window = nullptr;
         return false;
     }
-    s.drawer.Attach(s.output.renderer(), s.output.software());
+    s.drawer.Attach(s.output.renderer(), s.output.software(), s.output.surface());
     s.display.SetKeepAwake(true);
     s.display.RefreshDpi(s.window);
 
@@ -263,7 +263,7 @@ bool DesktopLoop::Tick() {
             s.failed = true;
             return false;
         }
-        s.drawer.Attach(s.output.renderer(), true);
+        s.drawer.Attach(s.output.renderer(), true, s.output.surface());
         s.diff.Invalidate();
     }
     UpdateScreen();

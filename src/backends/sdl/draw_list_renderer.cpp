@@ -61,10 +61,12 @@ void Tint(SDL_Texture* t, const engine::Color& c) {
 
 }  // namespace
 
-void DrawListRenderer::Attach(SDL_Renderer* renderer, bool software) {
+void DrawListRenderer::Attach(SDL_Renderer* renderer, bool software, SDL_Surface* target) {
     Detach();
     mRenderer = renderer;
     mSoftware = software;
+    // Written a row at a time, so only plain memory of 32-bit pixels.
+    mTarget = target && software && !SDL_MUSTLOCK(target) && target->pixels && target->format->BytesPerPixel == 4 ? target : nullptr;
 }
 
 void DrawListRenderer::Detach() {
@@ -80,6 +82,7 @@ void DrawListRenderer::Detach() {
     mWhite = nullptr;
     mText.DropTextures();
     mRenderer = nullptr;
+    mTarget = nullptr;
     mClipKnown = false;
 }
 
@@ -198,6 +201,27 @@ SDL_Texture* DrawListRenderer::White() {
     return mWhite;
 }
 
+void DrawListRenderer::FillOpaque(const PixelBox& box, Uint8 r, Uint8 g, Uint8 b) {
+    if (!mTarget) {
+        const SDL_Rect all{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
+        SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(mRenderer, r, g, b, 255);
+        SDL_RenderFillRect(mRenderer, &all);
+        return;
+    }
+    // The value SDL's own fill writes, with plain stores: its streaming stores bypass the cache,
+    // and on the small boxes of a frame each blend or copy that follows then waits on memory.
+    const PixelBox in = Intersection(Intersection(box, mClip), {0, 0, mTarget->w, mTarget->h});
+    if (in.empty()) return;
+    SDL_RenderFlush(mRenderer);  // what the renderer still holds back lands first
+    const Uint32 value = SDL_MapRGBA(mTarget->format, r, g, b, 255);
+    auto* pixels = static_cast<Uint8*>(mTarget->pixels);
+    for (int y = in.y0; y < in.y1; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(pixels + static_cast<std::ptrdiff_t>(y) * mTarget->pitch);
+        std::fill(row + in.x0, row + in.x1, value);
+    }
+}
+
 void DrawListRenderer::SetClip(const PixelBox& box) {
     if (mClipKnown && box == mClip) return;
     const SDL_Rect r{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
@@ -223,10 +247,7 @@ void DrawListRenderer::DrawArea(const engine::DrawList& list, const PixelBox& ar
                                 int screenH) {
     if (!mRenderer || area.empty()) return;
     SetClip(area);
-    SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(mRenderer, To8(list.clearColor.r), To8(list.clearColor.g), To8(list.clearColor.b), 255);
-    const SDL_Rect all{area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0};
-    SDL_RenderFillRect(mRenderer, &all);
+    FillOpaque(area, To8(list.clearColor.r), To8(list.clearColor.g), To8(list.clearColor.b));
     const bool cull = bounds.size() == list.commands.size();
     for (std::size_t i = 0; i < list.commands.size(); ++i) {
         if (cull && !Overlaps(bounds[i], area)) continue;
@@ -275,11 +296,7 @@ void DrawListRenderer::Draw(const engine::DrawCommand& c, const PixelBox& area, 
     if (source && !turned && source->white && fullAlpha) {
         // A stretched white picture at full alpha is its tint, pixel for pixel: fill it instead
         // of keeping a copy at the drawn size.
-        const PixelBox b = SnappedBox(c.rect, screenH);
-        const SDL_Rect r{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
-        SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(mRenderer, To8(c.color.r), To8(c.color.g), To8(c.color.b), 255);
-        SDL_RenderFillRect(mRenderer, &r);
+        FillOpaque(SnappedBox(c.rect, screenH), To8(c.color.r), To8(c.color.g), To8(c.color.b));
         return;
     }
     if (source && !turned) {
@@ -307,10 +324,14 @@ void DrawListRenderer::Draw(const engine::DrawCommand& c, const PixelBox& area, 
         SDL_RenderCopyF(mRenderer, texture, nullptr, &dst);
         return;
     }
+    if (!source && !turned && fullAlpha) {
+        // At full alpha a blended fill is the colour itself: a plain fill is the same, cheaper.
+        FillOpaque(SnappedBox(c.rect, screenH), To8(c.color.r), To8(c.color.g), To8(c.color.b));
+        return;
+    }
     if (!source && !turned) {
         const SDL_FRect dst = Snapped(c.rect, screenH);
-        // At full alpha a blended fill is the colour itself: a plain fill is the same, cheaper.
-        SDL_SetRenderDrawBlendMode(mRenderer, fullAlpha ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(mRenderer, To8(c.color.r), To8(c.color.g), To8(c.color.b), To8(c.color.a));
         SDL_RenderFillRectF(mRenderer, &dst);
         return;

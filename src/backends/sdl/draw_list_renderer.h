@@ -27,7 +27,8 @@ public:
     // scaled as they are drawn, smoothly. In software each picture is scaled once per
     // size it is drawn at and then copied pixel for pixel: cheaper every frame, and a
     // copy cut by a dirty box matches the uncut one exactly.
-    void Attach(SDL_Renderer* renderer, bool software);
+    // `target` is the surface a software renderer draws on, when we may write it directly too.
+    void Attach(SDL_Renderer* renderer, bool software, SDL_Surface* target = nullptr);
     // Lets go of every texture; call before the renderer is destroyed.
     void Detach();
 
@@ -67,10 +68,13 @@ private:
     void DrawArea(const engine::DrawList& list, const PixelBox& area, std::span<const PixelBox> bounds, int screenH);
     void Draw(const engine::DrawCommand& c, const PixelBox& area, int screenH);
     void SetClip(const PixelBox& box);
+    // A fill without blending, inside the current clip.
+    void FillOpaque(const PixelBox& box, Uint8 r, Uint8 g, Uint8 b);
     SDL_Texture* White();
 
     SdlText& mText;
     SDL_Renderer* mRenderer = nullptr;
+    SDL_Surface* mTarget = nullptr;  // filled with plain stores when set
     bool mSoftware = false;
     std::unordered_map<std::string, Source> mPictures;  // nodes stay put, so Source pointers are keys
     std::map<ScaledKey, Scaled> mScaled;

@@ -66,6 +66,8 @@ public:
 
     SDL_Renderer* renderer() const { return mRenderer; }
     bool onSurface() const { return mOnSurface; }
+    // The window surface the software renderer draws on; null on a GPU.
+    SDL_Surface* surface() const { return mOnSurface ? mSurface : nullptr; }
     bool software() const { return mSoftware; }
     bool vsync() const { return mVsync; }
     const std::string& name() const { return mName; }

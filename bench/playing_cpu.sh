@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# CPU while playing on the 14x28 board, two or more builds side by side under Xvfb with no window
+# manager, in interleaved rounds (medians): with a fresh data folder and with one whose first-start
+# questions were answered (Return twice). CPU is every thread's run time from
+# /proc/PID/task/*/schedstat (nanoseconds, no clock-tick rounding) over 10 s, from 2 s after start.
+#   bench/playing_cpu.sh [-n ROUNDS] EXE [EXE...]
+# Needs xvfb and xdotool (see desktop_bench.sh). Sound goes to SDL's dummy device.
+set -euo pipefail
+rounds=5
+if [ "${1:-}" = "-n" ]; then rounds=$2; shift 2; fi
+[ $# -ge 1 ] || { echo "usage: $0 [-n ROUNDS] EXE [EXE...]" >&2; exit 2; }
+exes=()
+for e in "$@"; do exes+=("$(realpath "$e")"); done
+
+work="$(mktemp -d)"
+display="${BENCH_DISPLAY:-:96}"
+Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+export DISPLAY="$display" SDL_AUDIODRIVER=dummy
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+run_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { print s + 0 }'; }
+
+# A data folder per build whose first-start questions are answered.
+for i in "${!exes[@]}"; do
+  mkdir -p "$work/answered$i"
+  "${exes[$i]}" --data-dir "$work/answered$i" --board-type 5 2>/dev/null &
+  pid=$!
+  sleep 2
+  win=$(xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | head -1)
+  xdotool key --window "$win" Return; sleep 0.7; xdotool key --window "$win" Return; sleep 0.7
+  kill -TERM "$pid"; wait "$pid" 2>/dev/null || true
+done
+
+# playing_percent EXE DATA_DIR
+playing_percent() {
+  local pid a b
+  "$1" --data-dir "$2" --board-type 5 2>/dev/null &
+  pid=$!
+  sleep 2
+  a=$(run_ns "$pid"); sleep 10; b=$(run_ns "$pid")
+  kill "$pid"; wait "$pid" 2>/dev/null || true
+  awk -v a="$a" -v b="$b" 'BEGIN { printf "%.2f", (b - a) / 1e9 * 10 }'
+}
+
+declare -A fresh answered
+for r in $(seq "$rounds"); do
+  for i in "${!exes[@]}"; do
+    rm -rf "$work/fresh"; mkdir "$work/fresh"
+    fresh[$i]+="$(playing_percent "${exes[$i]}" "$work/fresh") "
+    answered[$i]+="$(playing_percent "${exes[$i]}" "$work/answered$i") "
+  done
+done
+
+median() { tr ' ' '\n' | grep . | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+for i in "${!exes[@]}"; do
+  echo "${exes[$i]}"
+  echo "  playing, fresh data folder: $(echo "${fresh[$i]}" | median) % of a core (${fresh[$i]})"
+  echo "  playing, questions answered: $(echo "${answered[$i]}" | median) % of a core (${answered[$i]})"
+done
