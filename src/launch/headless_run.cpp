@@ -8,9 +8,8 @@
 #include "app/game_manager.h"
 #include "app/main_thread_executor.h"
 #include "backends/headless/headless_backend.h"
-#include "engine/button.h"
-#include "engine/rect_transform.h"
 #include "content/board_sizes.h"
+#include "engine/object_path.h"
 #include "engine/random.h"
 #include "gameplay/game_controller.h"
 #include "launch/game_setup.h"
@@ -43,45 +42,6 @@ private:
     platform::FileTime mStart;
     const engine::Engine& mEngine;
 };
-
-// The object at a path of names ("MainScreen/PlayButton"): the first segment anywhere in the
-// scene, each later one a child of the one before. Live objects only; the active one first.
-engine::Object* FindPath(const std::vector<engine::Object*>& objects, const std::vector<std::string>& path, std::size_t at) {
-    engine::Object* inactive = nullptr;
-    for (engine::Object* o : objects) {
-        if (o->destroyed()) continue;
-        if (o->name() == path[at]) {
-            engine::Object* found = at + 1 == path.size() ? o : FindPath(o->children(), path, at + 1);
-            if (found && found->activeInHierarchy()) return found;
-            if (found && !inactive) inactive = found;
-        }
-        if (at == 0)
-            if (engine::Object* deeper = FindPath(o->children(), path, 0)) {
-                if (deeper->activeInHierarchy()) return deeper;
-                if (!inactive) inactive = deeper;
-            }
-    }
-    return inactive;
-}
-
-// The centre of the active, pressable button at the path, in pixels; false when there is none.
-bool ButtonCentre(engine::Engine& e, const std::string& pathText, engine::Vec2& centre) {
-    std::vector<std::string> path;
-    for (std::size_t from = 0; from <= pathText.size();) {
-        const std::size_t slash = std::min(pathText.find('/', from), pathText.size());
-        if (slash > from) path.push_back(pathText.substr(from, slash - from));
-        from = slash + 1;
-    }
-    if (path.empty()) return false;
-    engine::Object* o = FindPath(e.roots(), path, 0);
-    if (!o || !o->activeInHierarchy()) return false;
-    const auto* button = o->GetComponent<engine::Button>();
-    const auto* rt = o->GetComponent<engine::RectTransform>();
-    if (!button || !rt || !button->IsInteractable()) return false;
-    const engine::Rect r = rt->ScreenRect();
-    centre = {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
-    return true;
-}
 
 // The header of a recorded script, for what the command line leaves open.
 bool ApplyHeader(const ScriptHeader& header, const Options& o, HeadlessOptions& h, std::string& error) {
@@ -206,7 +166,7 @@ int RunHeadless(const HeadlessOptions& options, const AppServices& services, std
                 // The ad overlay's buttons first (Ads/Close), then the app's.
                 if (ads.Press(ev.press)) continue;
                 engine::Vec2 centre;
-                if (!ButtonCentre(e, ev.press, centre)) {
+                if (!engine::PressableButtonCentre(e, ev.press, centre)) {
                     error = "script line " + std::to_string(ev.line) + ": press " + ev.press + ": no active button there on frame " +
                             std::to_string(f);
                     rc = 2;

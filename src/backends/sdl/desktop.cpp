@@ -17,6 +17,7 @@
 #include "backends/sdl/step_clock.h"
 #include "backends/sdl/window_output.h"
 #include "engine/engine.h"
+#include "engine/overlay_commands.h"
 
 namespace backends::sdl {
 namespace {
@@ -54,42 +55,6 @@ void StartSize(const DesktopOptions& options, int& w, int& h) {
     if (w > usable.w) {
         w = std::max(usable.w, kMinW);
         h = w * 16 / 9;
-    }
-}
-
-// The ad overlay's items as draw commands on top of the game's, so they are drawn, and
-// diffed, like the rest of the picture: a banner that stands still redraws nothing.
-void AppendOverlay(const std::vector<platform::AdOverlayItem>& items, std::vector<engine::DrawCommand>& out) {
-    constexpr std::uint32_t kOverlayId = 0xFFFFFFFFu;
-    for (const platform::AdOverlayItem& item : items) {
-        engine::DrawCommand c;
-        c.ui = true;
-        c.rect = {item.x, item.y, item.width, item.height};
-        c.color = {item.r, item.g, item.b, item.a};
-        c.objectId = kOverlayId;
-        switch (item.kind) {
-            case platform::AdOverlayKind::Rect: c.kind = engine::DrawKind::Rect; break;
-            case platform::AdOverlayKind::Picture:
-                c.kind = engine::DrawKind::Sprite;
-                c.texture = item.text;
-                c.color = {1, 1, 1, item.a};
-                break;
-            case platform::AdOverlayKind::Text:
-                c.kind = engine::DrawKind::Text;
-                c.fontSize = item.fontSize;
-                c.text = item.text;
-                break;
-            case platform::AdOverlayKind::CloseButton: {
-                c.kind = engine::DrawKind::Rect;
-                out.push_back(c);
-                c.kind = engine::DrawKind::Text;
-                c.color = {1, 1, 1, 1};
-                c.fontSize = item.fontSize;
-                c.text = item.text;
-                break;
-            }
-        }
-        out.push_back(c);
     }
 }
 
@@ -351,7 +316,7 @@ void DesktopLoop::Draw(bool screenshot) {
         if (!s.adItems.empty()) {
             s.withAds.commands.assign(list->commands.begin(), list->commands.end());
             s.withAds.clearColor = list->clearColor;
-            AppendOverlay(s.adItems, s.withAds.commands);
+            engine::AppendOverlayCommands(s.adItems, s.withAds.commands);
             list = &s.withAds;
         }
     }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/pixel_snap.h"
+
 namespace backends::sdl {
 namespace {
 
@@ -33,20 +35,7 @@ engine::Rect Rotated(const engine::Rect& r, engine::Vec2 pivot, float degrees) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-// Below this many pixels a rect is a line: it keeps one width wherever it lies.
-constexpr float kThinPixels = 4;
-
-void SnapSpan(float lo, float hi, float& o0, float& o1) {
-    const float length = hi - lo;
-    if (length < kThinPixels) {
-        const float w = std::max(1.0f, std::round(length));
-        o0 = std::round((lo + hi) * 0.5f - w * 0.5f);
-        o1 = o0 + w;
-    } else {
-        o0 = std::round(lo);
-        o1 = std::round(hi);
-    }
-}
+using engine::SnapSpan;
 
 // Rects this far out are never drawn; within it every snapped edge is a whole float that an int holds.
 bool Drawable(const engine::Rect& r) {

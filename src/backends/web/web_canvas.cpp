@@ -6,25 +6,12 @@
 
 #include "backends/web/web_js.h"
 #include "backends/web/web_text.h"
+#include "engine/pixel_snap.h"
 
 namespace backends::web {
 namespace {
 
-// Below this many pixels a rect is a line: it keeps one width wherever it lies (as on the
-// desktop, so the board's grid lines are all alike).
-constexpr float kThinPixels = 4;
-
-void SnapSpan(float lo, float hi, float& o0, float& o1) {
-    const float length = hi - lo;
-    if (length < kThinPixels) {
-        const float w = std::max(1.0f, std::round(length));
-        o0 = std::round((lo + hi) * 0.5f - w * 0.5f);
-        o1 = o0 + w;
-    } else {
-        o0 = std::round(lo);
-        o1 = std::round(hi);
-    }
-}
+using engine::SnapSpan;
 
 bool Finite(const engine::Rect& r) {
     return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height) &&

@@ -5,46 +5,12 @@
 #include <algorithm>
 
 #include "engine/engine.h"
+#include "engine/overlay_commands.h"
 
 namespace backends::web {
 namespace {
 
 constexpr float kLongestFrame = 0.25f;  // a tab in the background, a debugger: not game time
-
-// The ad overlay's items as draw commands on top of the game's (as the desktop draws them),
-// so they take part in the unchanged-picture check like the rest.
-void AppendOverlay(const std::vector<platform::AdOverlayItem>& items, std::vector<engine::DrawCommand>& out) {
-    constexpr std::uint32_t kOverlayId = 0xFFFFFFFFu;
-    for (const platform::AdOverlayItem& item : items) {
-        engine::DrawCommand c;
-        c.ui = true;
-        c.rect = {item.x, item.y, item.width, item.height};
-        c.color = {item.r, item.g, item.b, item.a};
-        c.objectId = kOverlayId;
-        switch (item.kind) {
-            case platform::AdOverlayKind::Rect: c.kind = engine::DrawKind::Rect; break;
-            case platform::AdOverlayKind::Picture:
-                c.kind = engine::DrawKind::Sprite;
-                c.texture = item.text;
-                c.color = {1, 1, 1, item.a};
-                break;
-            case platform::AdOverlayKind::Text:
-                c.kind = engine::DrawKind::Text;
-                c.fontSize = item.fontSize;
-                c.text = item.text;
-                break;
-            case platform::AdOverlayKind::CloseButton:
-                c.kind = engine::DrawKind::Rect;
-                out.push_back(c);
-                c.kind = engine::DrawKind::Text;
-                c.color = {1, 1, 1, 1};
-                c.fontSize = item.fontSize;
-                c.text = item.text;
-                break;
-        }
-        out.push_back(c);
-    }
-}
 
 }  // namespace
 
@@ -100,7 +66,7 @@ bool WebLoop::Tick(double nowMs) {
         if (!mAdItems.empty()) {
             mWithAds.commands.assign(list->commands.begin(), list->commands.end());
             mWithAds.clearColor = list->clearColor;
-            AppendOverlay(mAdItems, mWithAds.commands);
+            engine::AppendOverlayCommands(mAdItems, mWithAds.commands);
             list = &mWithAds;
         }
     }
