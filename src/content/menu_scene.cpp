@@ -108,10 +108,9 @@ engine::TextLabel* CaptionOf(engine::Button* button) {
 }
 
 // Fades in each time it shows; a press during the fade works at once.
-void FadeIn(Object* root, TransformAnimation* pop = nullptr) {
+void FadeIn(Object* root) {
     root->AddComponent<engine::CanvasGroup>();
-    auto* fade = root->AddComponent<ScreenFadeIn>();
-    fade->pop = pop;
+    root->AddComponent<ScreenFadeIn>();
 }
 
 // A screen: a canvas of its own, hidden until the menu shows it.
@@ -343,13 +342,7 @@ QuitGameDialog* BuildQuitGameDialog(engine::Engine& e) {
     RoundButton(quit);
     RoundButton(cancel);
     // The panel grows into place as the dialog fades in, on real time: the dialog stops the game clock.
-    auto* pop = panel->AddComponent<TransformAnimation>();
-    pop->type = TransformAnimation::Type::Scale;
-    pop->startValue = {0.92f, 0.92f, 1};
-    pop->endValue = {1, 1, 1};
-    pop->duration = 0.16f;
-    pop->unscaledTime = true;
-    FadeIn(root, pop);
+    AddDialogEntrance(root, panel);
     quit->onClick.Bind(dialog, &QuitGameDialog::QuitGame);
     cancel->onClick.Bind(static_cast<DialogWindow*>(dialog), &DialogWindow::Hide);
     focus->defaultFocus = cancel;  // staying is the safe choice
