@@ -327,10 +327,9 @@ QuitGameDialog* BuildQuitGameDialog(engine::Engine& e) {
     MakeImage(root, "Backdrop", Fill(), theme::kBackdrop, nullptr, true);
     // The panel's rect takes in its shadow; what is on it is placed from the body's edges.
     // Opaque, so nothing of the screen below shows through the body.
-    constexpr engine::Color kSolidPanel{theme::kPanel.r, theme::kPanel.g, theme::kPanel.b, 1};
     engine::Image* panelImage = MakeImage(root, "Panel", At({0.5f, 0.5f}, {0, (kPanelInsetTop - kPanelInsetBottom) * 0.5f},
                                                             {860 + 2 * kPanelInsetSide, 560 + kPanelInsetTop + kPanelInsetBottom}),
-                                          kSolidPanel, nullptr, true);
+                                          theme::kSolidPanel, nullptr, true);
     Round(panelImage, kPanelPicture, kPanelSlice, kPanelSliceUnits);
     Object* panel = panelImage->object();
     MakeLabel(panel, "Title", At({0.5f, 1}, {0, -110 - kPanelInsetTop}, {800, 110}), kQuitTitle, 76, theme::kText);
