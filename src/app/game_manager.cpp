@@ -84,8 +84,17 @@ engine::Routine GameManager::CheckScreenChange() {
                 OnScreenResolutionChanged.Raise(static_cast<float>(w), static_cast<float>(h));
             }
         }
-        co_await engine::WaitSeconds{0.5f};
+        // A look that would find nothing changed is no frame's business: see PollEvery.
+        co_await engine::PollEvery{0.5f, [this] { return ScreenChangeToTell(); }};
     }
+}
+
+bool GameManager::ScreenChangeToTell() const {
+    if (!mCheckScreenOrientationChange && !mCheckScreenResolutionChange) return true;  // to end
+    if (mCheckScreenOrientationChange && ScreenUtil::screenOrientation() != mPrevScreenOrientation) return true;
+    if (!mCheckScreenResolutionChange) return false;
+    const int w = ScreenUtil::width(), h = ScreenUtil::height();
+    return (w != mScreenWidth || h != mScreenHeight) && (mScreenWidth != h || mScreenHeight != w);
 }
 
 void GameManager::TestInternetConnection(std::function<void(bool)> callback) {

@@ -139,6 +139,8 @@ private:
     void SetEuUser(bool value) { PrivacyConsent::SetEuUser(value); }
     void SetPersonalizedAds(bool value) { PrivacyConsent::SetPersonalizedAds(value); }
     engine::Routine CheckScreenChange();
+    // Whether a look of CheckScreenChange would do anything now.
+    bool ScreenChangeToTell() const;
     engine::Routine CheckInternetConnection(std::function<void(bool)> callback);
 
     int mGameStartedCount = 0;

@@ -10,10 +10,15 @@
 
 void MainThreadExecutor::ExecuteInUpdate(Action action) {
     if (!action) return;
-    std::lock_guard<std::mutex> lock(sLock);
-    sLockCount.fetch_add(1, std::memory_order_relaxed);
-    sActionQueue.push_back(std::move(action));
-    sNoActionQueueToExecute.store(false);
+    bool wasEmpty = false;
+    {
+        std::lock_guard<std::mutex> lock(sLock);
+        sLockCount.fetch_add(1, std::memory_order_relaxed);
+        sActionQueue.push_back(std::move(action));
+        wasEmpty = sNoActionQueueToExecute.exchange(false);
+    }
+    if (wasEmpty)
+        if (void (*wake)() = sWake.load()) wake();
 }
 
 void MainThreadExecutor::ExecuteCoroutine(engine::Routine routine) {

@@ -24,10 +24,14 @@ public:
     void ExecuteCoroutine(engine::Routine routine);
     // Any thread. Pending actions are dropped; a batch already taken still runs.
     static void ClearAll();
+    // Called on the handing thread when work arrives at an empty queue, so a main loop that
+    // sleeps while nothing is due wakes for it. Set once, before other threads hand work over.
+    static void SetWake(void (*wake)()) { sWake.store(wake); }
 
     void OnCreated() override;
     // The drain: main thread only.
     void OnUpdate() override;
+    bool quiet() const override { return sNoActionQueueToExecute.load(); }
 
     // How often the queue's lock has been taken; lets tests and benchmarks see that an
     // idle frame takes none.
@@ -40,6 +44,7 @@ private:
     // Read without the lock by the drain; written only under it.
     static inline std::atomic<bool> sNoActionQueueToExecute{true};
     static inline std::atomic<std::uint64_t> sLockCount{0};
+    static inline std::atomic<void (*)()> sWake{nullptr};
 
     // Reused by every drain so an ordinary frame allocates nothing.
     std::vector<Action> mActionCopiedQueue;

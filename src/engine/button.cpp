@@ -33,16 +33,21 @@ void Button::OnDisabled() {
 
 void Button::OnUpdate() { ApplyTint(); }
 
+// Quiet while its picture already has the tint the next update would give it.
+bool Button::quiet() const {
+    const Image* image = targetGraphic ? targetGraphic.get() : object() ? object()->GetComponent<Image>() : nullptr;
+    return !image || image->tint == WantedTint();
+}
+
+Color Button::WantedTint() const {
+    if (!isActiveAndEnabled()) return normalColor;
+    if (!IsInteractable()) return disabledColor;
+    return mPressed ? pressedColor : mHovered ? hoverColor : normalColor;
+}
+
 void Button::ApplyTint() {
     if (!targetGraphic && object()) targetGraphic = object()->GetComponent<Image>();
-    Image* image = targetGraphic.get();
-    if (!image) return;
-    if (!isActiveAndEnabled())
-        image->tint = normalColor;
-    else if (!IsInteractable())
-        image->tint = disabledColor;
-    else
-        image->tint = mPressed ? pressedColor : mHovered ? hoverColor : normalColor;
+    if (Image* image = targetGraphic.get()) image->tint = WantedTint();
 }
 
 }  // namespace engine

@@ -34,9 +34,11 @@ public:
     void OnEnabled() override;
     void OnDisabled() override;
     void OnUpdate() override;
+    bool quiet() const override;
     ENGINE_REFS(targetGraphic, onClick)
 
 private:
+    Color WantedTint() const;
     void ApplyTint();
     bool mPressed = false;
     bool mHovered = false;

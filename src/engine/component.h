@@ -53,6 +53,10 @@ public:
     // The default marks the component as having no update, so the engine stops calling it;
     // an override must not call it.
     virtual void OnUpdate() { mNoUpdate = true; }
+    // An update with nothing to do until input comes or a call or routine changes something
+    // says so: a back end at rest may then skip frames in which nothing else is due either
+    // (see Engine::QuietSeconds). The default is busy.
+    virtual bool quiet() const { return false; }
     virtual void OnDestroyed() {}
     virtual void OnAppPause(bool /*paused*/) {}
     virtual void OnAppQuit() {}

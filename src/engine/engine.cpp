@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include "engine/scene_registry.h"
 #include "engine/scheduler.h"
@@ -124,6 +125,53 @@ void Engine::Frame(std::span<const platform::InputEvent> events, float frameSeco
 
     mFocus->Settle(*this);
     if (render == Render::DrawList) BuildDrawList();
+}
+
+bool Engine::Soonest(float& gameAt, float& realAt) const {
+    gameAt = realAt = std::numeric_limits<float>::infinity();
+    if (mPendingScene >= 0 || !mDestroyQueue.empty() || !mComponentDestroyQueue.empty() || !mInput.still()) return false;
+    for (const Component* c : mPendingStart)
+        if (!c->mStarted && !c->mDestroying && c->mObject && c->mEnabledCalled) return false;
+    for (const Component* c : mUpdateList)
+        if (c->mStarted && c->mEnabledCalled && !c->mDestroying && !c->mNoUpdate && !c->quiet()) return false;
+    for (const DelayedDestroy& d : mDelayedDestroys) gameAt = std::min(gameAt, d.at);
+    return mScheduler->Soonest(gameAt, realAt);
+}
+
+double Engine::QuietSeconds() const {
+    float gameAt = 0, realAt = 0;
+    if (!Soonest(gameAt, realAt)) return 0;
+    double seconds = static_cast<double>(realAt) - mTime.unscaledTime;
+    if (mTime.timeScale > 0)
+        seconds = std::min(seconds, (static_cast<double>(gameAt) - mTime.time) / mTime.timeScale);
+    return std::max(seconds, 0.0);
+}
+
+int Engine::QuietFrames(int upTo, float frameSeconds) const {
+    float gameAt = 0, realAt = 0;
+    if (upTo <= 0 || !Soonest(gameAt, realAt)) return 0;
+    // The clock's own float sums, frame by frame: a wait is over in the first frame whose
+    // clock has reached it, and every frame before that one may go unrun.
+    float time = mTime.time, unscaled = mTime.unscaledTime;
+    const float delta = frameSeconds * mTime.timeScale;
+    for (int frame = 0; frame < upTo; ++frame) {
+        time += delta;
+        unscaled += frameSeconds;
+        if (time >= gameAt || unscaled >= realAt) return frame;
+    }
+    return upTo;
+}
+
+void Engine::SkipQuietFrames(int frames, float frameSeconds) {
+    // The same sums as Frame's, one frame at a time, so the clock reads bit for bit the same.
+    for (int i = 0; i < frames; ++i) {
+        mTime.unscaledDeltaTime = frameSeconds;
+        mTime.deltaTime = frameSeconds * mTime.timeScale;
+        mTime.time += mTime.deltaTime;
+        mTime.unscaledTime += frameSeconds;
+        mScheduler->Skip(mTime);
+        ++mTime.frameCount;
+    }
 }
 
 Button* Engine::focusedButton() const { return mFocus->focused(*this); }

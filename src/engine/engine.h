@@ -102,6 +102,17 @@ public:
     enum class Render : bool { Skip, DrawList };
     void Frame(std::span<const platform::InputEvent> events, float frameSeconds, Render render = Render::DrawList);
     void BuildDrawList();
+    // A back end at rest may skip frames in which nothing would happen: no start or scene load
+    // pending, no input held, no update running but quiet ones, no routine waiting on the next
+    // frame or a condition, and no timed wait, delayed call or delayed destroy over yet.
+    // QuietFrames: how many of the next upTo frames of frameSeconds are such frames (0 while
+    // anything is busy). QuietSeconds: about how long in real time until one is not (0 while
+    // busy, infinity when nothing waits, as on a stopped clock), for sleeping.
+    int QuietFrames(int upTo, float frameSeconds) const;
+    double QuietSeconds() const;
+    // The clock over frames that would have done nothing, exactly as that many frames move it,
+    // so what comes after runs on the frames and times it would have.
+    void SkipQuietFrames(int frames, float frameSeconds);
     void NotifyAppPause(bool paused);
     void NotifyAppQuit();
     void RequestQuit() { mQuitRequested = true; }
@@ -170,6 +181,7 @@ private:
     void Refresh(Component* c);
     void MarkDestroyed(Object* obj);
     void EndOfFrame();
+    bool Soonest(float& gameAt, float& realAt) const;  // false while anything is busy
     void FreeObject(Object* obj);
     // The first frame whose routine step may run something asked for now: never the asking frame.
     std::uint64_t NextStepFrame() const { return mInFrame ? mTime.frameCount + 1 : mTime.frameCount; }

@@ -176,4 +176,14 @@ void InputState::BeginFrame(std::span<const platform::InputEvent> events) {
     }
 }
 
+bool InputState::still() const {
+    const auto none = [](const std::array<bool, kKeys>& keys) {
+        for (bool k : keys)
+            if (k) return false;
+        return true;
+    };
+    return mTouches.empty() && mWheel == 0 && !mFocusLost && none(mPressed) && none(mHeld) && none(mReleased) &&
+           none(mPendingUp);
+}
+
 }  // namespace engine

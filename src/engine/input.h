@@ -48,6 +48,8 @@ public:
     // Where a mouse is over the window, held or not; touch screens and headless runs have none.
     bool hasPointer() const { return mHasPointer; }
     Vec2 pointerPosition() const { return mPointer; }
+    // Nothing held, going up, touching or turning: a frame with no events would change nothing here.
+    bool still() const;
 
 private:
     static std::size_t Index(Key k) { return static_cast<std::size_t>(k); }

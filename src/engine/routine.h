@@ -6,12 +6,13 @@
 
 namespace engine {
 
-enum class WaitKind : unsigned char { None, NextFrame, GameSeconds, RealSeconds, Until };
+enum class WaitKind : unsigned char { None, NextFrame, GameSeconds, RealSeconds, Until, Poll };
 
 struct RoutineWait {
     WaitKind kind = WaitKind::None;
     float until = 0;                 // clock value at which the wait is over
-    std::function<bool()> condition; // WaitKind::Until
+    std::function<bool()> condition; // WaitKind::Until and WaitKind::Poll
+    float interval = 0;              // WaitKind::Poll
 };
 
 class Routine {
@@ -84,6 +85,18 @@ struct WaitUntil {
     std::function<bool()> condition;
     bool await_ready() const { return condition && condition(); }
     void await_suspend(Routine::Handle h) { h.promise().wait = {WaitKind::Until, 0, std::move(condition)}; }
+    void await_resume() const noexcept {}
+};
+
+// co_await PollEvery{s, fn}: looks at fn every s seconds of game time, the first time s from
+// now, and resumes at the first look that finds it true. The same as a loop of WaitSeconds{s}
+// and a check, frame for frame, but the engine knows the looks that find nothing change
+// nothing, so a back end at rest need not run their frames. fn must only read.
+struct PollEvery {
+    float seconds;
+    std::function<bool()> condition;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h);
     void await_resume() const noexcept {}
 };
 

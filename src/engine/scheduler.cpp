@@ -19,6 +19,10 @@ void WaitRealSeconds::await_suspend(Routine::Handle h) const noexcept {
     h.promise().wait = {WaitKind::RealSeconds, Engine::Current()->time().unscaledTime + seconds, {}};
 }
 
+void PollEvery::await_suspend(Routine::Handle h) {
+    h.promise().wait = {WaitKind::Poll, Engine::Current()->time().time + seconds, std::move(condition), seconds};
+}
+
 Scheduler::Scheduler(Engine& engine) : mEngine(engine) {
     mRoutines.reserve(64);
     mInvokes.reserve(64);
@@ -78,6 +82,41 @@ std::size_t Scheduler::runningCount() const {
     return static_cast<std::size_t>(std::count_if(mRoutines.begin(), mRoutines.end(), [](const RoutineEntry& e) { return !e.dead; }));
 }
 
+bool Scheduler::Soonest(float& gameAt, float& realAt) const {
+    for (const RoutineEntry& e : mRoutines) {
+        if (e.dead) continue;
+        const RoutineWait& w = e.handle.promise().wait;
+        switch (w.kind) {
+            case WaitKind::None:
+            case WaitKind::NextFrame:
+            case WaitKind::Until: return false;
+            case WaitKind::GameSeconds: gameAt = std::min(gameAt, w.until); break;
+            case WaitKind::RealSeconds: realAt = std::min(realAt, w.until); break;
+            // While its condition is false a look only sets the next one (see Skip).
+            case WaitKind::Poll:
+                if (!w.condition || w.condition()) gameAt = std::min(gameAt, w.until);
+                break;
+        }
+    }
+    for (const InvokeEntry& e : mInvokes)
+        if (!e.dead) gameAt = std::min(gameAt, e.at);
+    return true;
+}
+
+bool Scheduler::Look(RoutineWait& w, const TimeState& time) {
+    if (!w.condition || w.condition()) return true;
+    w.until = time.time + w.interval;  // as a WaitSeconds started in this frame would
+    return false;
+}
+
+void Scheduler::Skip(const TimeState& time) {
+    for (RoutineEntry& e : mRoutines) {
+        if (e.dead || time.frameCount < e.resumeFrame) continue;
+        RoutineWait& w = e.handle.promise().wait;
+        if (w.kind == WaitKind::Poll && time.time >= w.until) Look(w, time);
+    }
+}
+
 void Scheduler::Invoke(Component* owner, std::function<void()> fn, float seconds) {
     mInvokes.push_back({owner, owner->handle(), mEngine.time().time + seconds, std::move(fn), mEngine.NextStepFrame(), false});
 }
@@ -106,6 +145,7 @@ void Scheduler::Run() {
             case WaitKind::GameSeconds: ready = time.time >= w.until; break;
             case WaitKind::RealSeconds: ready = time.unscaledTime >= w.until; break;
             case WaitKind::Until: ready = !w.condition || w.condition(); break;
+            case WaitKind::Poll: ready = time.time >= w.until && Look(w, time); break;
         }
         if (ready && !mRoutines[i].dead) {
             mRoutines[i].handle.promise().wait = {};

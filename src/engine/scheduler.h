@@ -12,6 +12,7 @@ namespace engine {
 
 class Component;
 class Engine;
+struct TimeState;
 
 class Scheduler {
 public:
@@ -30,6 +31,11 @@ public:
     // so a handler may start or stop anything.
     void Run();
     std::size_t runningCount() const;
+    // Lowers gameAt and realAt to the clock values at which the first wait or call is over;
+    // false when a routine waits on the next frame or a condition.
+    bool Soonest(float& gameAt, float& realAt) const;
+    // A frame skipped at rest, with the clock already moved: the looks of PollEvery that fall in it.
+    void Skip(const TimeState& time);
 
 private:
     struct RoutineEntry {
@@ -49,6 +55,7 @@ private:
         std::uint64_t firstFrame = 0;  // never in the frame that asked for it
         bool dead = false;
     };
+    static bool Look(RoutineWait& w, const TimeState& time);
     void Resume(std::size_t index);
     void Kill(RoutineEntry& e);
 

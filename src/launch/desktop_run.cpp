@@ -190,7 +190,9 @@ int RunDesktopCommand(const Options& o, const std::string& assetsRoot) {
         withBackend.text = loop.text();
         withBackend.audio = loop.audio();
         ScopedAppServices installedWithBackend(withBackend);
+        MainThreadExecutor::SetWake(&backends::sdl::DesktopLoop::Wake);
         while (loop.Tick()) loop.WaitForNextTick();
+        MainThreadExecutor::SetWake(nullptr);
         backends::sdl::DesktopReport report;
         rc = loop.Close(&report);
         if (record.isOpen() && !record.Finish(report.frames)) {

@@ -19,6 +19,7 @@ public:
 
     void OnStart() override;
     void OnUpdate() override;
+    bool quiet() const override { return true; }  // it only answers keys
     ENGINE_REFS(mainScreen, quitGameDialog, background)
 
 private:

@@ -21,6 +21,7 @@ public:
 
     void OnEnabled() override;
     void OnUpdate() override;
+    bool quiet() const override { return mProgress >= 1; }
     ENGINE_REFS(group, pop)
 
 private:

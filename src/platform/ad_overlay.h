@@ -38,6 +38,9 @@ public:
     virtual void Collect(std::vector<AdOverlayItem>& out) = 0;
     // True while a full-screen ad is open: it takes every touch and key.
     virtual bool capturesInput() const = 0;
+    // Nothing counts down and nothing waits on frames: a back end at rest may skip frames
+    // with no input without telling it. The default is busy.
+    virtual bool quiet() const { return false; }
     // Whether a touch going down here belongs to the overlay (a shown banner, or anywhere
     // while a full-screen ad is open).
     virtual bool HitTest(float x, float y) const = 0;

@@ -626,6 +626,12 @@ bool LocalAdNetwork::capturesInput() const {
     return mOpen.has_value();
 }
 
+bool LocalAdNetwork::quiet() const {
+    std::lock_guard lock(mLock);
+    // The delivery thread hands its results to the main thread itself, which wakes it.
+    return !mOpen && (mDelivery == Delivery::Thread || mQueue.empty());
+}
+
 bool LocalAdNetwork::HitTest(float x, float y) const {
     std::lock_guard lock(mLock);
     if (mOpen) return true;

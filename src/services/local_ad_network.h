@@ -100,6 +100,8 @@ public:
     // platform::IAdOverlay
     void Collect(std::vector<platform::AdOverlayItem>& out) override;
     bool capturesInput() const override;
+    // No full-screen ad open, and (delivering by frames) nothing queued.
+    bool quiet() const override;
     // True where a touch going down belongs to the overlay: over a shown banner, or anywhere
     // while a full-screen ad is open.
     bool HitTest(float x, float y) const override;

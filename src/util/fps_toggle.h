@@ -15,5 +15,6 @@ public:
     bool shown() const;
     void OnStart() override;
     void OnUpdate() override;
+    bool quiet() const override { return true; }  // it only answers keys
     ENGINE_REFS(display)
 };

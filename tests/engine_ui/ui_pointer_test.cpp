@@ -122,8 +122,12 @@ TEST(ButtonTint, TargetPictureShowsPressedAndDisabledColours) {
     w.Up(150, 150);
     w.Frame();
     EXPECT_EQ(w.DrawsOf(b->object())[0]->color, (engine::Color{1, 1, 1, 1}));
+    // Quiet (a back end at rest may skip its frames) only once the picture has its tint.
+    EXPECT_TRUE(b->quiet());
     b->interactable = false;
+    EXPECT_FALSE(b->quiet());
     w.Frame();
+    EXPECT_TRUE(b->quiet());
     EXPECT_EQ(w.DrawsOf(b->object())[0]->color, (engine::Color{1, 1, 1, 0.25f}));
 }
 

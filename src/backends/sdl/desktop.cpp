@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "backends/sdl/draw_list_renderer.h"
@@ -33,10 +34,15 @@ constexpr int kHiddenWaitMs = 1000;
 // event wakes it at once. While the game clock stands still (a paused game) the steps slept
 // through are dropped, as nothing waits on them; while it runs (a menu, a dialog over it) they
 // are all run on waking, so every timer keeps its length, and only the drawing rests.
+// While the engine says nothing would happen in the steps to come (no animation, no update
+// but quiet ones, no timer due), those steps are not run at all: its clock moves over them
+// and the loop sleeps up to the longest wait, or until the first timer is due.
 constexpr double kStillAfterSeconds = 0.5;
 constexpr int kFirstRestWaitMs = 50;
 constexpr int kLongestRestWaitMs = 1000;
 constexpr int kLongestRunningRestWaitMs = 250;
+constexpr int kLongestQuietWaitMs = 5000;  // nothing due at all: only an event or handed-over work wakes it
+constexpr Uint32 kWakeEvent = SDL_USEREVENT;  // work handed to the main thread (see Wake)
 
 void Say(const char* what, const char* detail) { std::fprintf(stderr, "blockfall: %s (%s)\n", what, detail); }
 
@@ -196,6 +202,7 @@ bool DesktopLoop::Tick() {
     SDL_Event e;
     bool anyEvent = false;
     while (SDL_PollEvent(&e)) {
+        if (e.type == kWakeEvent) continue;  // only to end a wait: the engine sees the work
         anyEvent = true;
         if (IsFullscreenToggle(e)) {
             SDL_SetWindowFullscreen(s.window, Fullscreen(s.window) ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -266,6 +273,13 @@ bool DesktopLoop::Tick() {
         }
     }
     const float seconds = 1.0f / static_cast<float>(rate);
+    if (const int skip = QuietSteps(due, rate); skip > 0) {
+        mEngine.SkipQuietFrames(skip, seconds);
+        s.result.frames += static_cast<std::uint64_t>(skip);
+        s.stillFrames += skip;
+        due -= skip;
+        if (due == 0) return true;  // nothing changed, so nothing is drawn
+    }
     bool last = false;
     for (int step = 0; step < due && !last; ++step) {
         if (step > 0) {
@@ -297,6 +311,19 @@ bool DesktopLoop::Tick() {
         s.pads.Start();
     }
     return !last;
+}
+
+int DesktopLoop::QuietSteps(int due, int rate) const {
+    const State& s = *mState;
+    if (mOptions.fixedStep || mOptions.scriptedInput || s.stillFrames < static_cast<int>(kStillAfterSeconds * rate))
+        return 0;
+    if (const platform::IAdOverlay* ads = mOptions.adOverlay; ads && !ads->quiet()) return 0;
+    // Input that ended the rest came at its end: it goes into the last step.
+    int steps = mEngine.QuietFrames(s.events.empty() ? due : due - 1, 1.0f / static_cast<float>(rate));
+    if (mOptions.maxFrames >= 0)
+        steps = static_cast<int>(std::min<long long>(steps, static_cast<long long>(mOptions.maxFrames) -
+                                                                static_cast<long long>(s.result.frames) - 1));
+    return std::max(steps, 0);
 }
 
 void DesktopLoop::FetchScripted() {
@@ -365,13 +392,22 @@ void DesktopLoop::WaitForNextTick() {
     // handed over from other threads. A running clock runs them all on waking.
     const platform::IAdOverlay* ads = mOptions.adOverlay;
     const bool clockStopped = mEngine.time().timeScale == 0 && !(ads && ads->capturesInput());  // an ad counts down
-    const int longest = clockStopped ? kLongestRestWaitMs : kLongestRunningRestWaitMs;
+    // A running clock whose steps would all be skipped sleeps as long as a stopped one, but
+    // wakes when the first timer is due.
+    const double quiet = clockStopped || (ads && !ads->quiet()) ? 0 : mEngine.QuietSeconds();
+    const int longest = quiet > 0 ? kLongestQuietWaitMs : clockStopped ? kLongestRestWaitMs : kLongestRunningRestWaitMs;
     s.restWaitMs = s.restWaitMs ? std::min(s.restWaitMs * 2, longest) : kFirstRestWaitMs;
-    if (SDL_WaitEventTimeout(nullptr, s.restWaitMs) == 1) s.restWaitMs = 0;
+    int waitMs = s.restWaitMs;
+    if (quiet > 0 && quiet * 1000 < waitMs) {
+        // Not before the next step, though: a timer a step away is met by the plain pacing.
+        const double untilStep = (s.clock.next() - static_cast<double>(SDL_GetPerformanceCounter())) * 1000.0 / s.ticksPerSecond;
+        waitMs = std::max({1, static_cast<int>(untilStep) + 1, static_cast<int>(std::ceil(quiet * 1000))});
+    }
+    if (SDL_WaitEventTimeout(nullptr, waitMs) == 1) s.restWaitMs = 0;
     if (clockStopped) {
         s.clock.Restart(static_cast<double>(SDL_GetPerformanceCounter()));
     } else {
-        s.catchUp = (kLongestRunningRestWaitMs * rate + 999) / 1000 + StepClock::kMaxCatchUp;
+        s.catchUp = (longest * rate + 999) / 1000 + StepClock::kMaxCatchUp;
     }
 }
 
@@ -399,6 +435,12 @@ int DesktopLoop::Close(DesktopReport* report) {
     SDL_DestroyWindow(s.window);
     s.window = nullptr;
     return s.failed ? 1 : 0;
+}
+
+void DesktopLoop::Wake() {
+    SDL_Event e{};
+    e.type = kWakeEvent;
+    SDL_PushEvent(&e);  // thread-safe; fails harmlessly once the events are shut down
 }
 
 int RunDesktop(engine::Engine& engine, const DesktopOptions& options, DesktopReport* report) {

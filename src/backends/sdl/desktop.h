@@ -72,6 +72,8 @@ public:
     // Sleeps until the next step is due, or, while nothing moves or the window is hidden, until
     // an event comes (with fixedStep only while hidden): for hosts that do not pace.
     void WaitForNextTick();
+    // Any thread: ends a wait of WaitForNextTick at once, for work handed to the main thread.
+    static void Wake();
     // Tells the engine the app quits, takes the platform pieces away and closes the window.
     // 0 on a clean end, 1 when the run failed.
     int Close(DesktopReport* report = nullptr);
@@ -88,6 +90,9 @@ private:
     bool Over() const;
     void Draw(bool screenshot);
     void FetchScripted();
+    // How many of the due steps may go unrun: at rest, before any input, while the engine and the
+    // ad overlay say nothing would happen in them.
+    int QuietSteps(int due, int rate) const;
 
     engine::Engine& mEngine;
     DesktopOptions mOptions;
