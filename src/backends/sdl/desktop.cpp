@@ -273,7 +273,7 @@ bool DesktopLoop::Tick() {
         }
     }
     const float seconds = 1.0f / static_cast<float>(rate);
-    if (const int skip = QuietSteps(due, rate); skip > 0) {
+    if (const int skip = QuietSteps(due, rate, anyEvent); skip > 0) {
         mEngine.SkipQuietFrames(skip, seconds);
         s.result.frames += static_cast<std::uint64_t>(skip);
         s.stillFrames += skip;
@@ -313,13 +313,14 @@ bool DesktopLoop::Tick() {
     return !last;
 }
 
-int DesktopLoop::QuietSteps(int due, int rate) const {
+int DesktopLoop::QuietSteps(int due, int rate, bool anyEvent) const {
     const State& s = *mState;
     if (mOptions.fixedStep || mOptions.scriptedInput || s.stillFrames < static_cast<int>(kStillAfterSeconds * rate))
         return 0;
     if (const platform::IAdOverlay* ads = mOptions.adOverlay; ads && !ads->quiet()) return 0;
-    // Input that ended the rest came at its end: it goes into the last step.
-    int steps = mEngine.QuietFrames(s.events.empty() ? due : due - 1, 1.0f / static_cast<float>(rate));
+    // An event that ended the rest came at its end: the last step takes its input, and a
+    // resize or an exposed window its picture.
+    int steps = mEngine.QuietFrames(anyEvent || !s.events.empty() ? due - 1 : due, 1.0f / static_cast<float>(rate));
     if (mOptions.maxFrames >= 0)
         steps = static_cast<int>(std::min<long long>(steps, static_cast<long long>(mOptions.maxFrames) -
                                                                 static_cast<long long>(s.result.frames) - 1));

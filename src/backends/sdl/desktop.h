@@ -90,9 +90,9 @@ private:
     bool Over() const;
     void Draw(bool screenshot);
     void FetchScripted();
-    // How many of the due steps may go unrun: at rest, before any input, while the engine and the
+    // How many of the due steps may go unrun: at rest, before any event, while the engine and the
     // ad overlay say nothing would happen in them.
-    int QuietSteps(int due, int rate) const;
+    int QuietSteps(int due, int rate, bool anyEvent) const;
 
     engine::Engine& mEngine;
     DesktopOptions mOptions;
