@@ -2,6 +2,7 @@
 // files: object_store.cpp, instantiate.cpp, scene_registry.cpp, scheduler.cpp, component.cpp.
 #include "engine/engine.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -68,19 +69,26 @@ void Engine::Fault(const std::string& message) {
 
 void Engine::RunStartsAndUpdates() {
     // Starts first, including those of components made by another start. Components not
-    // live yet stay pending until they are.
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < mPendingStart.size(); ++i) {
-        Component* c = mPendingStart[i];
-        if (c->mStarted || c->mDestroying || !c->mObject) continue;
-        if (!c->mEnabledCalled) {
-            mPendingStart[kept++] = c;
-            continue;
+    // live yet stay pending until they are. A started one joins the updates in its place by
+    // creation order.
+    if (mStartsDue) {
+        mStartsDue = false;  // what goes live from here on is looked at next frame
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < mPendingStart.size(); ++i) {
+            Component* c = mPendingStart[i];
+            if (c->mStarted || c->mDestroying || !c->mObject) continue;
+            if (!c->mEnabledCalled) {
+                mPendingStart[kept++] = c;
+                continue;
+            }
+            c->mStarted = true;
+            const auto at = std::upper_bound(mUpdateList.begin(), mUpdateList.end(), c->mOrder,
+                                             [](std::uint32_t order, const Component* u) { return order < u->mOrder; });
+            mUpdateList.insert(at, c);
+            c->OnStart();
         }
-        c->mStarted = true;
-        c->OnStart();
+        mPendingStart.resize(kept);
     }
-    mPendingStart.resize(kept);
 
     // Components made during updates wait for the next frame. A component whose class has
     // no update of its own leaves the list after its first call.
@@ -130,8 +138,9 @@ void Engine::Frame(std::span<const platform::InputEvent> events, float frameSeco
 bool Engine::Soonest(float& gameAt, float& realAt) const {
     gameAt = realAt = std::numeric_limits<float>::infinity();
     if (mPendingScene >= 0 || !mDestroyQueue.empty() || !mComponentDestroyQueue.empty() || !mInput.still()) return false;
-    for (const Component* c : mPendingStart)
-        if (!c->mStarted && !c->mDestroying && c->mObject && c->mEnabledCalled) return false;
+    if (mStartsDue)
+        for (const Component* c : mPendingStart)
+            if (!c->mStarted && !c->mDestroying && c->mObject && c->mEnabledCalled) return false;
     for (const Component* c : mUpdateList)
         if (c->mStarted && c->mEnabledCalled && !c->mDestroying && !c->mNoUpdate && !c->quiet()) return false;
     for (const DelayedDestroy& d : mDelayedDestroys) gameAt = std::min(gameAt, d.at);
