@@ -139,7 +139,8 @@ void AnalyticsFileWriter::Append(Stream stream, std::span<const Field> fields, s
         // Wake the writer only when the ring fills up: waking a sleeping thread costs a few
         // microseconds of the caller's frame, so an ordinary report waits for the writer's
         // next round instead.
-        if (mCount == mRing.size() / 2) wake = true;
+        // A dormant writer (a game left standing) is woken by the first report, once.
+        if (mCount == mRing.size() / 2 || std::exchange(mDormant, false)) wake = true;
     }
     if (wake) mWake.notify_one();
 }
@@ -173,6 +174,10 @@ std::uint64_t AnalyticsFileWriter::failedCount() const {
     return mFailed;
 }
 
+namespace {
+constexpr int kRoundsBeforeDormant = 6;  // about 5 s with nothing to write
+}  // namespace
+
 void AnalyticsFileWriter::Run() {
     Entry entry;
     std::unique_lock<std::mutex> lock(mLock);
@@ -181,10 +186,17 @@ void AnalyticsFileWriter::Run() {
     for (;;) {
         // One round every BATCH_DELAY picks up whatever came meanwhile; a full half ring, a
         // flush, a folder check or the stop wake it early. Rounds that find nothing space out
-        // (up to 8 times the delay), so a game left standing wakes this thread next to never.
+        // (up to 8 times the delay), and after a few the writer sleeps until a report comes,
+        // so a game left standing never wakes this thread.
         if (!urgent() && mCount < mRing.size() / 2) {
-            mWake.wait_for(lock, BATCH_DELAY * (1 << std::min(quietRounds, 3)),
-                           [&] { return urgent() || mCount >= mRing.size() / 2; });
+            if (quietRounds >= kRoundsBeforeDormant && mCount == 0) {
+                mDormant = true;
+                mWake.wait(lock, [&] { return urgent() || mCount > 0; });
+                mDormant = false;
+            } else {
+                mWake.wait_for(lock, BATCH_DELAY * (1 << std::min(quietRounds, 3)),
+                               [&] { return urgent() || mCount >= mRing.size() / 2; });
+            }
             if (mCount == 0 && !urgent()) {
                 ++quietRounds;
                 continue;

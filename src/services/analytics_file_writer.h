@@ -120,6 +120,7 @@ private:
     std::vector<std::function<void(bool)>> mChecks;
     bool mChecksRunning = false;
     bool mStop = false;
+    bool mDormant = false;  // the writer waits with no timeout: the next entry wakes it
 
     // Writer thread only.
     File mFiles[STREAM_COUNT];
