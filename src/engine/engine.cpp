@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "engine/scene_registry.h"
 #include "engine/scheduler.h"
@@ -67,9 +68,11 @@ void Engine::Fault(const std::string& message) {
 
 void Engine::RunStartsAndUpdates() {
     // Starts first, including those of components made by another start. Components not
-    // live yet stay pending until they are.
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < mPendingStart.size(); ++i) {
+    // live yet stay pending until they are. Only a component becoming live can start, so in a
+    // frame where none did the list (long and cold with pooled objects) is not walked.
+    const bool due = std::exchange(mStartsDue, false);
+    std::size_t kept = due ? 0 : mPendingStart.size();
+    for (std::size_t i = kept; i < mPendingStart.size(); ++i) {
         Component* c = mPendingStart[i];
         if (c->mStarted || c->mDestroying || !c->mObject) continue;
         if (!c->mEnabledCalled) {

@@ -95,6 +95,7 @@ void Engine::Refresh(Component* c) {
     const bool live = obj && obj->mActiveInHierarchy && c->mEnabled && !c->mDestroying && c->mCreatedCalled;
     if (live && !c->mEnabledCalled) {
         c->mEnabledCalled = true;
+        if (!c->mStarted) mStartsDue = true;
         c->OnEnabled();
     } else if (!live && c->mEnabledCalled) {
         c->mEnabledCalled = false;
