@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/component.h"
@@ -103,6 +104,15 @@ public:
         T* raw = c.get();
         Attach(std::move(c));
         return raw;
+    }
+    // GetComponent for a UI part whose byte names exactly its class (T is final): no dynamic_cast,
+    // which costs a type-name compare for every component that is not one.
+    template <class T>
+    T* GetUiPart() const {
+        static_assert(std::is_final_v<T>);
+        for (const auto& c : mComponents)
+            if (c->mUiPart == T::kUiPart && !c->mDestroying) return static_cast<T*>(c.get());
+        return nullptr;
     }
     template <class T>
     T* GetComponent() const {
