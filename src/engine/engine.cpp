@@ -2,6 +2,7 @@
 // files: object_store.cpp, instantiate.cpp, scene_registry.cpp, scheduler.cpp, component.cpp.
 #include "engine/engine.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -72,6 +73,7 @@ void Engine::RunStartsAndUpdates() {
     // frame where none did the list (long and cold with pooled objects) is not walked.
     const bool due = std::exchange(mStartsDue, false);
     std::size_t kept = due ? 0 : mPendingStart.size();
+    const std::size_t updating = mUpdateList.size();
     for (std::size_t i = kept; i < mPendingStart.size(); ++i) {
         Component* c = mPendingStart[i];
         if (c->mStarted || c->mDestroying || !c->mObject) continue;
@@ -80,9 +82,15 @@ void Engine::RunStartsAndUpdates() {
             continue;
         }
         c->mStarted = true;
+        mUpdateList.push_back(c);
         c->OnStart();
     }
     mPendingStart.resize(kept);
+    // Only started components are on the update list, so a frame does not touch pooled ones that
+    // never ran; the newly started join it in creation order, as they come out of the loop above.
+    const auto byOrder = [](const Component* a, const Component* b) { return a->mOrder < b->mOrder; };
+    if (updating > 0 && mUpdateList.size() > updating && byOrder(mUpdateList[updating], mUpdateList[updating - 1]))
+        std::inplace_merge(mUpdateList.begin(), mUpdateList.begin() + static_cast<std::ptrdiff_t>(updating), mUpdateList.end(), byOrder);
 
     // Components made during updates wait for the next frame. A component whose class has
     // no update of its own leaves the list after its first call.

@@ -187,7 +187,7 @@ private:
     std::vector<Component*> mComponents;  // creation order
     std::vector<Component*> mPendingStart;  // not started yet, creation order
     bool mStartsDue = false;  // a component became live since the starts last ran
-    std::vector<Component*> mUpdateList;    // may have an update, creation order
+    std::vector<Component*> mUpdateList;    // started and may have an update, creation order
     std::vector<Component*> mByKind[static_cast<std::size_t>(ComponentKind::Count)];
     std::vector<Object*> mDestroyQueue;
     std::vector<Component*> mComponentDestroyQueue;

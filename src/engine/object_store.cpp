@@ -76,7 +76,6 @@ void Engine::OnComponentAttached(Component* c) {
     c->mOrder = mNextOrder++;
     mComponents.push_back(c);
     mPendingStart.push_back(c);
-    mUpdateList.push_back(c);
     if (c->mKind != ComponentKind::Generic) {
         mByKind[static_cast<std::size_t>(c->mKind)].push_back(c);
         ++mKindVersion[static_cast<std::size_t>(c->mKind)];
