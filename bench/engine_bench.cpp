@@ -1,5 +1,5 @@
-// Engine core budgets: a headless frame of a full scene, heap use of a steady frame,
-// Ref resolution and Instantiate of a small template.
+// Engine core budgets: a headless frame of a full scene (also with as many objects pooled and
+// switched off), heap use of a steady frame, Ref resolution and Instantiate of a small template.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -102,14 +102,29 @@ void BuildScene(Engine& engine, bool busy) {
     }
 }
 
-void Frame(benchmark::State& state) {
+// As many again kept switched off, as a pool keeps them: a steady frame should not pay for them.
+void BuildPool(Engine& engine) {
+    Object* pool = engine.CreateObject("pool");
+    pool->SetActive(false);
+    for (int i = 0; i < kObjects; ++i) {
+        Object* obj = engine.CreateObject("pooled", pool);
+        obj->AddComponent<Spinner>();
+        obj->AddComponent<engine::SpriteRenderer>()->sprite = &kBlock;
+    }
+}
+
+void Frames(benchmark::State& state, bool pooled) {
     Engine engine;
     BuildScene(engine, false);
+    if (pooled) BuildPool(engine);
     for (int i = 0; i < 10; ++i) engine.Frame({}, kStep);
     for (auto _ : state) engine.Frame({}, kStep);
     state.counters["draws"] = static_cast<double>(engine.drawList().commands.size());
 }
+void Frame(benchmark::State& state) { Frames(state, false); }
 BENCHMARK(Frame)->Name("Frame/2000_objects")->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
+void FramePooled(benchmark::State& state) { Frames(state, true); }
+BENCHMARK(FramePooled)->Name("Frame/2000_objects_2000_pooled")->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
 
 void FrameAllocations(benchmark::State& state) {
     Engine engine;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 #include "engine/scene_registry.h"
 #include "engine/scheduler.h"
@@ -69,26 +70,28 @@ void Engine::Fault(const std::string& message) {
 
 void Engine::RunStartsAndUpdates() {
     // Starts first, including those of components made by another start. Components not
-    // live yet stay pending until they are. A started one joins the updates in its place by
-    // creation order.
-    if (mStartsDue) {
-        mStartsDue = false;  // what goes live from here on is looked at next frame
-        std::size_t kept = 0;
-        for (std::size_t i = 0; i < mPendingStart.size(); ++i) {
-            Component* c = mPendingStart[i];
-            if (c->mStarted || c->mDestroying || !c->mObject) continue;
-            if (!c->mEnabledCalled) {
-                mPendingStart[kept++] = c;
-                continue;
-            }
-            c->mStarted = true;
-            const auto at = std::upper_bound(mUpdateList.begin(), mUpdateList.end(), c->mOrder,
-                                             [](std::uint32_t order, const Component* u) { return order < u->mOrder; });
-            mUpdateList.insert(at, c);
-            c->OnStart();
+    // live yet stay pending until they are. Only a component becoming live can start, so in a
+    // frame where none did the list (long and cold with pooled objects) is not walked.
+    const bool due = std::exchange(mStartsDue, false);
+    std::size_t kept = due ? 0 : mPendingStart.size();
+    const std::size_t updating = mUpdateList.size();
+    for (std::size_t i = kept; i < mPendingStart.size(); ++i) {
+        Component* c = mPendingStart[i];
+        if (c->mStarted || c->mDestroying || !c->mObject) continue;
+        if (!c->mEnabledCalled) {
+            mPendingStart[kept++] = c;
+            continue;
         }
-        mPendingStart.resize(kept);
+        c->mStarted = true;
+        mUpdateList.push_back(c);
+        c->OnStart();
     }
+    mPendingStart.resize(kept);
+    // Only started components are on the update list, so a frame does not touch pooled ones that
+    // never ran; the newly started join it in creation order, as they come out of the loop above.
+    const auto byOrder = [](const Component* a, const Component* b) { return a->mOrder < b->mOrder; };
+    if (updating > 0 && mUpdateList.size() > updating && byOrder(mUpdateList[updating], mUpdateList[updating - 1]))
+        std::inplace_merge(mUpdateList.begin(), mUpdateList.begin() + static_cast<std::ptrdiff_t>(updating), mUpdateList.end(), byOrder);
 
     // Components made during updates wait for the next frame. A component whose class has
     // no update of its own leaves the list after its first call.

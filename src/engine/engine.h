@@ -198,10 +198,8 @@ private:
     std::vector<Object*> mRoots;
     std::vector<Component*> mComponents;  // creation order
     std::vector<Component*> mPendingStart;  // not started yet, creation order
+    bool mStartsDue = false;  // a component became live since the starts last ran
     std::vector<Component*> mUpdateList;    // started and may have an update, creation order
-    // A pending component may be startable: one came or went live since the last look. Most
-    // pending ones sit on inactive objects (dialogs, screens) and need no look every frame.
-    bool mStartsDue = false;
     std::vector<Component*> mByKind[static_cast<std::size_t>(ComponentKind::Count)];
     std::vector<Object*> mDestroyQueue;
     std::vector<Component*> mComponentDestroyQueue;

@@ -120,6 +120,7 @@ Object* Engine::Instantiate(const Object* tmpl, Object* parent) {
         mRoots.pop_back();
         root->mParent = parent;
         parent->mChildren.push_back(root);
+        root->ForgetWorld();
     }
     root->mActiveSelf = true;
 

@@ -20,9 +20,14 @@ Vec3 Object::InverseTransformPoint(Vec3 world) const {
     return {div(unrotated.x, mLocalScale.x), div(unrotated.y, mLocalScale.y), div(unrotated.z, mLocalScale.z)};
 }
 
-void Object::SetPosition(Vec3 world) { mLocalPosition = mParent ? mParent->InverseTransformPoint(world) : world; }
+void Object::SetPosition(Vec3 world) { SetLocalPosition(mParent ? mParent->InverseTransformPoint(world) : world); }
 
-void Object::SetRotation(Quat q) { mLocalRotation = mParent ? mParent->rotation().Inverse() * q : q; }
+void Object::SetRotation(Quat q) { SetLocalRotation(mParent ? mParent->rotation().Inverse() * q : q); }
+
+void Object::ForgetWorld() {
+    mWorldKnown = 0;
+    for (Object* child : mChildren) child->ForgetWorld();
+}
 
 void Object::SetParent(Object* newParent, bool worldPositionStays) {
     if (newParent == mParent || mDestroyed) return;
@@ -45,6 +50,7 @@ void Object::SetParent(Object* newParent, bool worldPositionStays) {
         auto div = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
         mLocalScale = {div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)};
     }
+    ForgetWorld();
     mEngine->OnActiveChanged(this);
 }
 

@@ -1,7 +1,9 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/component.h"
@@ -25,24 +27,55 @@ public:
 
     // Transform. World values are derived from the parent chain.
     Vec3 localPosition() const { return mLocalPosition; }
-    void SetLocalPosition(Vec3 p) { mLocalPosition = p; }
+    void SetLocalPosition(Vec3 p) {
+        mLocalPosition = p;
+        Moved();
+    }
     Quat localRotation() const { return mLocalRotation; }
-    void SetLocalRotation(Quat q) { mLocalRotation = q; }
+    void SetLocalRotation(Quat q) {
+        mLocalRotation = q;
+        Moved();
+    }
     Vec3 localScale() const { return mLocalScale; }
-    void SetLocalScale(Vec3 s) { mLocalScale = s; }
-    // Roots answer from their own fields without a call: drawing asks this of every sprite.
-    Vec3 position() const { return mParent ? mParent->TransformPoint(mLocalPosition) : mLocalPosition; }
+    void SetLocalScale(Vec3 s) {
+        mLocalScale = s;
+        Moved();
+    }
+    // Roots answer from their own fields; children keep the last answer until something on their
+    // parent chain moves: drawing asks these of every sprite every frame, and most never move.
+    Vec3 position() const {
+        if (!mParent) return mLocalPosition;
+        if (!(mWorldKnown & kWorldPosition)) {
+            mWorldPosition = mParent->TransformPoint(mLocalPosition);
+            mWorldKnown |= kWorldPosition;
+        }
+        return mWorldPosition;
+    }
     void SetPosition(Vec3 worldPosition);
-    Quat rotation() const { return mParent ? mParent->rotation() * mLocalRotation : mLocalRotation; }
+    Quat rotation() const {
+        if (!mParent) return mLocalRotation;
+        if (!(mWorldKnown & kWorldRotation)) {
+            mWorldRotation = mParent->rotation() * mLocalRotation;
+            mWorldKnown |= kWorldRotation;
+        }
+        return mWorldRotation;
+    }
     void SetRotation(Quat worldRotation);
     Vec3 eulerAngles() const { return rotation().ToEuler(); }
     void SetEulerAngles(Vec3 degrees) { SetRotation(Quat::Euler(degrees)); }
     Vec3 localEulerAngles() const { return mLocalRotation.ToEuler(); }
-    void SetLocalEulerAngles(Vec3 degrees) { mLocalRotation = Quat::Euler(degrees); }
-    Vec3 lossyScale() const { return mParent ? Scale(mParent->lossyScale(), mLocalScale) : mLocalScale; }
+    void SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(Quat::Euler(degrees)); }
+    Vec3 lossyScale() const {
+        if (!mParent) return mLocalScale;
+        if (!(mWorldKnown & kWorldScale)) {
+            mWorldScale = Scale(mParent->lossyScale(), mLocalScale);
+            mWorldKnown |= kWorldScale;
+        }
+        return mWorldScale;
+    }
     Vec3 TransformPoint(Vec3 local) const;
     Vec3 InverseTransformPoint(Vec3 world) const;
-    void Translate(Vec3 delta) { mLocalPosition = mLocalPosition + delta; }
+    void Translate(Vec3 delta) { SetLocalPosition(mLocalPosition + delta); }
 
     // Hierarchy.
     Object* parent() const { return mParent; }
@@ -71,6 +104,15 @@ public:
         T* raw = c.get();
         Attach(std::move(c));
         return raw;
+    }
+    // GetComponent for a UI part whose byte names exactly its class (T is final): no dynamic_cast,
+    // which costs a type-name compare for every component that is not one.
+    template <class T>
+    T* GetUiPart() const {
+        static_assert(std::is_final_v<T>);
+        for (const auto& c : mComponents)
+            if (c->mUiPart == T::kUiPart && !c->mDestroying) return static_cast<T*>(c.get());
+        return nullptr;
     }
     template <class T>
     T* GetComponent() const {
@@ -108,6 +150,13 @@ private:
     friend class Engine;
     Object() = default;
     void Attach(std::unique_ptr<Component> c);
+    // A local transform or the parent changed: the world values kept here and below are stale.
+    void Moved() {
+        if (mWorldKnown || !mChildren.empty()) ForgetWorld();
+    }
+    void ForgetWorld();
+
+    static constexpr std::uint8_t kWorldPosition = 1, kWorldRotation = 2, kWorldScale = 4;
 
     // Hot fields first: a frame reads the transform and the flags of every object.
     Engine* mEngine = nullptr;
@@ -120,6 +169,10 @@ private:
     bool mDestroyed = false;      // marked; freed at the end of the frame
     bool mPersistent = false;     // root kept across scene loads
     bool mEverActive = false;
+    mutable std::uint8_t mWorldKnown = 0;  // which of the three below are current
+    mutable Vec3 mWorldPosition;
+    mutable Quat mWorldRotation;
+    mutable Vec3 mWorldScale;
     std::vector<Object*> mChildren;
     std::vector<std::unique_ptr<Component>> mComponents;
     std::string mName;

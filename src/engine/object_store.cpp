@@ -76,7 +76,6 @@ void Engine::OnComponentAttached(Component* c) {
     c->mOrder = mNextOrder++;
     mComponents.push_back(c);
     mPendingStart.push_back(c);
-    mStartsDue = true;
     if (c->mKind != ComponentKind::Generic) {
         mByKind[static_cast<std::size_t>(c->mKind)].push_back(c);
         ++mKindVersion[static_cast<std::size_t>(c->mKind)];
@@ -95,7 +94,7 @@ void Engine::Refresh(Component* c) {
     const bool live = obj && obj->mActiveInHierarchy && c->mEnabled && !c->mDestroying && c->mCreatedCalled;
     if (live && !c->mEnabledCalled) {
         c->mEnabledCalled = true;
-        mStartsDue |= !c->mStarted;
+        if (!c->mStarted) mStartsDue = true;
         c->OnEnabled();
     } else if (!live && c->mEnabledCalled) {
         c->mEnabledCalled = false;

@@ -17,7 +17,7 @@ FocusScope* UiFocus::TopScope(const Engine& engine) const {
     int topOrder = 0;
     for (const Component* c : engine.ComponentsOfKind(ComponentKind::Canvas)) {
         if (!c->isActiveAndEnabled()) continue;
-        FocusScope* scope = c->object()->GetComponent<FocusScope>();
+        FocusScope* scope = c->object()->GetUiPart<FocusScope>();
         if (!scope || !scope->isActiveAndEnabled()) continue;
         const int order = static_cast<const Canvas*>(c)->sortingOrder;
         if (!top || order >= topOrder) {

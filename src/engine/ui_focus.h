@@ -19,9 +19,11 @@ class Object;
 
 // Put on a canvas's root object: its buttons can take the focus while the canvas is the
 // topmost one with a scope.
-class FocusScope : public Component {
+class FocusScope final : public Component {
     ENGINE_COMPONENT(FocusScope)
 public:
+    static constexpr UiPart kUiPart = UiPart::FocusScope;
+    FocusScope() : Component(kUiPart) {}
     Ref<Button> defaultFocus;  // focused when the scope comes to the top; empty: its first button
     ENGINE_REFS(defaultFocus)
 };

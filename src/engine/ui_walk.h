@@ -75,7 +75,8 @@ inline Parts PartsOf(const Object& obj) {
             case UiPart::None:
                 if (!p.canvas) p.canvas = static_cast<const Canvas*>(c);
                 break;
-            case UiPart::RectTransform: break;
+            case UiPart::RectTransform:
+            case UiPart::FocusScope: break;
         }
     }
     return p;

@@ -19,9 +19,14 @@ void HudStats::OnUpdate() {
         // Under the game-over dialog the count has no time to finish: show where it ends.
         if (gm && gm->gameState == GameManager::GameState::Ended && counter->currentValue() != score) counter->SetNumber(score);
     }
+    // The stored best is a settings read; in a game it changes only as the game ends, so it is
+    // read again only when the score or the state moved, not every frame.
+    const GameManager::GameState state = gm ? gm->gameState : GameManager::GameState::Menu;
+    if (score != mScore || state != mState || mHighscore < 0) mHighscore = gm ? gm->highscore() : 0;
+    mState = state;
     mScore = score;
     // A best beaten during the game shows as it grows.
-    const int best = std::max(gm ? gm->highscore() : 0, score);
+    const int best = std::max(mHighscore, score);
     if (best != mBest) {
         mBest = best;
         if (engine::TextLabel* t = bestText.get()) t->text = std::to_string(best);

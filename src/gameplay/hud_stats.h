@@ -3,6 +3,7 @@
 // up to each new value (the game's own score is untouched), and the side panel shows the
 // board's best score and the rows removed. Once the game has ended the final score shows at once.
 #include "animation/number_incerement_animation.h"
+#include "app/game_manager.h"
 #include "engine/engine.h"
 #include "engine/ref.h"
 #include "engine/text_label.h"
@@ -22,5 +23,7 @@ public:
 private:
     int mScore = -1;
     int mBest = -1;
+    int mHighscore = -1;  // the stored best as last read
+    GameManager::GameState mState = GameManager::GameState::Menu;
     int mRows = -1;
 };

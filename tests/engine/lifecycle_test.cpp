@@ -76,6 +76,32 @@ TEST(EntryPointsTest, InactiveObjectWaitsForActivation) {
     }
 }
 
+// One that starts late (its object was off, as a pooled one is) still updates in creation order,
+// before those made after it that started long ago.
+TEST(EntryPointsTest, LateStartKeepsCreationOrderOfUpdates) {
+    Log log;
+    Engine engine;
+    Object* pooled = engine.CreateObject("pooled");
+    pooled->SetActive(false);
+    Object* live = engine.CreateObject("live");
+    pooled->AddComponent<Probe>("a", &log);
+    live->AddComponent<Probe>("b", &log);
+    Object* later = engine.CreateObject("later");
+    later->SetActive(false);
+    later->AddComponent<Probe>("c", &log);
+    live->AddComponent<Probe>("d", &log);
+    Step(engine, 2);
+    Drain(log);
+
+    later->SetActive(true);
+    pooled->SetActive(true);
+    Drain(log);
+    Step(engine);
+    EXPECT_EQ(Drain(log), (Log{"a:start", "c:start", "a:update", "b:update", "c:update", "d:update"}));
+    Step(engine);
+    EXPECT_EQ(Drain(log), (Log{"a:update", "b:update", "c:update", "d:update"}));
+}
+
 TEST(EntryPointsTest, ComponentMadeInsideAnEntryPoint) {
     struct Case {
         const char* hook;

@@ -77,6 +77,72 @@ TEST(TransformTest, ThreeLevelsCompose) {
     ExpectNear(c->lossyScale(), {2, 2, 2});
 }
 
+// World values are kept between changes; each kind of change up the chain must show at once in
+// the grandchild, exactly as computed afresh from the local fields.
+TEST(TransformTest, WorldValuesFollowEveryChangeUpTheChain) {
+    struct Case {
+        const char* name;
+        void (*change)(Engine&, Object* a, Object* b);
+    };
+    const Case cases[] = {
+        {"grandparent moved", [](Engine&, Object* a, Object*) { a->SetLocalPosition({3, 1, 0}); }},
+        {"grandparent translated", [](Engine&, Object* a, Object*) { a->Translate({0, -0.25f, 0}); }},
+        {"grandparent turned", [](Engine&, Object* a, Object*) { a->SetLocalEulerAngles({0, 0, 30}); }},
+        {"grandparent scaled", [](Engine&, Object* a, Object*) { a->SetLocalScale({0.5f, 3, 1}); }},
+        {"parent placed in the world", [](Engine&, Object*, Object* b) { b->SetPosition({-4, 2, 1}); }},
+        {"parent turned in the world", [](Engine&, Object*, Object* b) { b->SetRotation(Quat::Euler({0, 0, -60})); }},
+        {"parent moved under another", [](Engine& e, Object*, Object* b) {
+             Object* other = e.CreateObject("other");
+             other->SetLocalPosition({7, 7, 0});
+             other->SetLocalEulerAngles({0, 0, 45});
+             b->SetParent(other, false);
+         }},
+        {"parent taken to the root", [](Engine&, Object*, Object* b) { b->SetParent(nullptr, false); }},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        Engine engine;
+        Object* a = engine.CreateObject("a");
+        Object* b = engine.CreateObject("b", a);
+        Object* c = engine.CreateObject("c", b);
+        a->SetLocalPosition({1, 2, 0});
+        a->SetLocalEulerAngles({0, 0, 90});
+        b->SetLocalPosition({1, 0, 0});
+        b->SetLocalScale({2, 2, 2});
+        c->SetLocalPosition({1, 1, 0});
+        c->SetLocalEulerAngles({0, 0, 15});
+        // Asked once, so that they are kept.
+        (void)c->position();
+        (void)c->rotation();
+        (void)c->lossyScale();
+        tc.change(engine, a, b);
+        const Object* p = c->parent();
+        EXPECT_EQ(c->position(), p->TransformPoint(c->localPosition()));
+        Quat rot = c->localRotation();
+        Vec3 scale = c->localScale();
+        for (const Object* up = p; up; up = up->parent()) {
+            rot = up->localRotation() * rot;
+            scale = {up->localScale().x * scale.x, up->localScale().y * scale.y, up->localScale().z * scale.z};
+        }
+        ExpectSameRotation(c->rotation(), rot);
+        ExpectNear(c->lossyScale(), scale);
+    }
+}
+
+TEST(TransformTest, CopyMadeUnderAParentSitsWhereItsParentIs) {
+    Engine engine;
+    Object* tmpl = engine.CreateObject("tmpl");
+    Object* inner = engine.CreateObject("inner", tmpl);
+    inner->SetLocalPosition({1, 0, 0});
+    ExpectNear(inner->position(), {1, 0, 0});
+    Object* holder = engine.CreateObject("holder");
+    holder->SetLocalPosition({0, 5, 0});
+    Object* copy = engine.Instantiate(tmpl, holder);
+    ExpectNear(copy->GetChild(0)->position(), {1, 5, 0});
+    holder->Translate({2, 0, 0});
+    ExpectNear(copy->GetChild(0)->position(), {3, 5, 0});
+}
+
 TEST(TransformTest, SetParentKeepsTheWorldPlacementUnlessAskedNotTo) {
     for (bool keep : {true, false}) {
         SCOPED_TRACE(keep ? "world stays" : "local stays");
