@@ -193,6 +193,7 @@ bool DesktopLoop::Tick() {
     SDL_GetWindowSize(s.window, &scale.windowW, &scale.windowH);
     scale.pixelW = s.pixelW;
     scale.pixelH = s.pixelH;
+    s.pads.LookForNew(SDL_GetTicks64());
     SDL_Event e;
     bool anyEvent = false;
     while (SDL_PollEvent(&e)) {
