@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "backends/sdl/draw_list_renderer.h"
+#include "backends/sdl/event_pump.h"
 #include "backends/sdl/frame_diff.h"
 #include "backends/sdl/gamepad.h"
 #include "backends/sdl/mouse_touch.h"
@@ -78,6 +79,7 @@ struct DesktopLoop::State {
     VideoSession video;
     Gamepads pads;
     SDL_Window* window = nullptr;
+    EventPump pump;
     WindowOutput output;
     SdlText text;
     SdlAudio audio;
@@ -139,6 +141,7 @@ bool DesktopLoop::Open() {
         return false;
     }
     SDL_SetWindowMinimumSize(s.window, kMinW, kMinH);
+    s.pump.Attach(s.window);
 
     if (!s.output.Create(s.window, choice)) {
         Say("cannot create a renderer", SDL_GetError());
@@ -193,10 +196,14 @@ bool DesktopLoop::Tick() {
     SDL_GetWindowSize(s.window, &scale.windowW, &scale.windowH);
     scale.pixelW = s.pixelW;
     scale.pixelH = s.pixelH;
-    s.pads.LookForNew(SDL_GetTicks64());
+    const std::uint64_t nowMs = SDL_GetTicks64();
+    s.pads.LookForNew(nowMs);
+    s.pump.Pump(nowMs, s.pads.open() > 0);
     SDL_Event e;
     bool anyEvent = false;
-    while (SDL_PollEvent(&e)) {
+    // What is queued now, as SDL_PollEvent would: events posted meanwhile wait for the next frame.
+    for (int queued = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+         queued > 0 && SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1; --queued) {
         anyEvent = true;
         if (IsFullscreenToggle(e)) {
             SDL_SetWindowFullscreen(s.window, Fullscreen(s.window) ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -222,6 +229,7 @@ bool DesktopLoop::Tick() {
         s.mouse.Follow(s.events, before);
         s.keys.Follow(s.events, before);
     }
+    if (anyEvent) s.pump.Heard(nowMs);
     if (s.output.Stale()) {
         s.drawer.Detach();
         if (!s.output.Renew()) {
