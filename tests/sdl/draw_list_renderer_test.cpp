@@ -195,60 +195,6 @@ TEST_F(DrawListPicture, RedrawingOnlyTheChangedBoxesGivesTheFullPicture) {
     SDL_FreeSurface(fresh);
 }
 
-// Under the last opaque fill that covers a whole box nothing shows, so nothing under it is drawn
-// (its pictures are not even loaded), and the picture is the one SDL draws command by command.
-TEST_F(DrawListPicture, WhatAWholeOpaqueFillHidesIsNotDrawn) {
-    const std::string white = (dir / "white.bmp").string();
-    ASSERT_TRUE(sdltest::WriteBmp(white, 4, 4, [](int, int) { return Rgba{255, 255, 255, 255}; }));
-    const Rect screen{0, 0, kW, kH};
-    struct Case {
-        const char* what;
-        DrawCommand cover;
-        std::size_t pictures;  // loaded: the one under the cover only when it shows
-    };
-    DrawCommand whiteSprite = Fill(screen, {0.2f, 0.4f, 0.6f, 1});
-    whiteSprite.kind = DrawKind::Sprite;
-    whiteSprite.texture = &white;
-    DrawCommand clipped = Fill(screen, {1, 0, 0, 1});
-    clipped.clip = {10, 10, 50, 50};
-    DrawCommand turned = Fill(screen, {1, 0, 0, 1});
-    turned.rotation = 90;
-    const Case cases[] = {
-        {"an opaque fill", Fill(screen, {1, 0, 0, 1}), 0},
-        {"a white picture at full alpha, a fill of its tint", whiteSprite, 0},
-        {"a see-through fill", Fill(screen, {1, 0, 0, 0.5f}), 1},
-        {"a fill short of the screen by a pixel", Fill({0, 0, kW, kH - 1}, {1, 0, 0, 1}), 1},
-        {"a fill clipped inside the screen", clipped, 1},
-        {"a turned fill", turned, 1},
-    };
-    for (const Case& c : cases) {
-        DrawList list;
-        list.clearColor = {0.1f, 0.1f, 0.1f, 1};
-        DrawCommand under = Fill({10, 10, 40, 40}, {0, 1, 0, 1});
-        under.kind = DrawKind::Sprite;
-        under.texture = &picturePath;
-        list.commands = {under, c.cover, Fill({30, 30, 20, 20}, {0, 0, 1, 1})};
-        Target direct(onWindow->surface, true);
-        direct.drawer.DrawAll(list, kW, kH);
-        const Picture drawn = direct.Read();
-        EXPECT_EQ(direct.drawer.textureCount(), c.pictures + (c.cover.texture ? 1 : 0)) << c.what;
-
-        SDL_Surface* fresh = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, onWindow->surface->format->format);
-        ASSERT_NE(fresh, nullptr);
-        {
-            Target reference(fresh);  // every command through SDL
-            reference.drawer.DrawAll(list, kW, kH);
-            const Picture whole = reference.Read();
-            int wrong = 0;
-            for (int y = 0; y < kH; ++y)
-                for (int x = 0; x < kW; ++x)
-                    if (!(drawn.At(x, y) == whole.At(x, y))) ++wrong;
-            EXPECT_EQ(wrong, 0) << c.what;
-        }
-        SDL_FreeSurface(fresh);
-    }
-}
-
 TEST_F(DrawListPicture, AMissingPictureIsSkippedAndTheRestDrawn) {
     const std::string missing = (dir / "nope.bmp").string();
     DrawList list;

@@ -247,36 +247,12 @@ void DrawListRenderer::DrawArea(const engine::DrawList& list, const PixelBox& ar
                                 int screenH) {
     if (!mRenderer || area.empty()) return;
     SetClip(area);
+    FillOpaque(area, To8(list.clearColor.r), To8(list.clearColor.g), To8(list.clearColor.b));
     const bool cull = bounds.size() == list.commands.size();
-    // Under the last opaque fill that covers the whole box nothing shows, the clear neither.
-    std::size_t first = 0;
-    bool covered = false;
-    for (std::size_t i = list.commands.size(); i-- > 0 && !covered;) {
-        if (cull && !Overlaps(bounds[i], area)) continue;
-        covered = Covers(list.commands[i], area, screenH);
-        first = i;
-    }
-    if (!covered) {
-        first = 0;
-        FillOpaque(area, To8(list.clearColor.r), To8(list.clearColor.g), To8(list.clearColor.b));
-    }
-    for (std::size_t i = first; i < list.commands.size(); ++i) {
+    for (std::size_t i = 0; i < list.commands.size(); ++i) {
         if (cull && !Overlaps(bounds[i], area)) continue;
         Draw(list.commands[i], area, screenH);
     }
-}
-
-bool DrawListRenderer::Covers(const engine::DrawCommand& c, const PixelBox& area, int screenH) {
-    // As Draw takes its FillOpaque paths, on the window surface only.
-    if (!mTarget || c.kind == engine::DrawKind::Text || !(c.color.a > 0) || To8(c.color.a) != 255 || !FiniteRect(c.rect))
-        return false;
-    if (c.rotation != 0 && std::isfinite(c.rotation)) return false;
-    if (!(c.rect.width > 0 && c.rect.height > 0)) return false;
-    if (c.clip.width > 0 && (!FiniteRect(c.clip) || Intersection(ClipBox(c.clip, screenH), area) != area)) return false;
-    if (Intersection(SnappedBox(c.rect, screenH), area) != area) return false;
-    if (c.kind != engine::DrawKind::Sprite || !c.texture) return true;
-    const Source* source = Load(*c.texture);
-    return source && source->white;
 }
 
 void DrawListRenderer::Draw(const engine::DrawCommand& c, const PixelBox& area, int screenH) {

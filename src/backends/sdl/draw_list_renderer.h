@@ -67,8 +67,6 @@ private:
     void DropStaleSizes(const Source& source);
     void DrawArea(const engine::DrawList& list, const PixelBox& area, std::span<const PixelBox> bounds, int screenH);
     void Draw(const engine::DrawCommand& c, const PixelBox& area, int screenH);
-    // Whether Draw fills every pixel of `area` with an opaque colour for `c`.
-    bool Covers(const engine::DrawCommand& c, const PixelBox& area, int screenH);
     void SetClip(const PixelBox& box);
     // A fill without blending, inside the current clip.
     void FillOpaque(const PixelBox& box, Uint8 r, Uint8 g, Uint8 b);
