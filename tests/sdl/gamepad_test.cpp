@@ -145,4 +145,35 @@ TEST(Gamepads, AVirtualControllerIsPluggedInPressedAndUnplugged) {
     SDL_Quit();
 }
 
+// SDL polls the device sockets on every event pump while it updates joysticks by itself: only
+// while a controller is open, so one held still wakes a paused game as before.
+TEST(Gamepads, SdlReadsControllersOnEveryPumpOnlyWhileOneIsOpen) {
+    sdltest::UseVirtualDevices();
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+    const auto autoUpdate = [] { return SDL_GetHintBoolean(SDL_HINT_AUTO_UPDATE_JOYSTICKS, SDL_TRUE) == SDL_TRUE; };
+    Gamepads pads;
+    ASSERT_TRUE(pads.Start());
+    const auto drain = [&pads] {
+        std::vector<InputEvent> out;
+        pads.LookForNew(SDL_GetTicks64());
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) pads.Translate(e, out);
+    };
+    drain();
+    EXPECT_FALSE(autoUpdate());
+    const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                 SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    drain();
+    EXPECT_EQ(pads.open(), 1u);
+    EXPECT_TRUE(autoUpdate());
+    SDL_JoystickDetachVirtual(device);
+    drain();
+    EXPECT_EQ(pads.open(), 0u);
+    EXPECT_FALSE(autoUpdate());
+    pads.Stop();
+    EXPECT_TRUE(autoUpdate());  // SDL's default again for whatever runs next
+    SDL_Quit();
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "backends/sdl/draw_list_renderer.h"
+#include "backends/sdl/event_pump.h"
 #include "backends/sdl/frame_diff.h"
 #include "backends/sdl/gamepad.h"
 #include "backends/sdl/mouse_touch.h"
@@ -84,6 +85,7 @@ struct DesktopLoop::State {
     VideoSession video;
     Gamepads pads;
     SDL_Window* window = nullptr;
+    EventPump pump;
     WindowOutput output;
     SdlText text;
     SdlAudio audio;
@@ -145,6 +147,7 @@ bool DesktopLoop::Open() {
         return false;
     }
     SDL_SetWindowMinimumSize(s.window, kMinW, kMinH);
+    s.pump.Attach(s.window);
 
     if (!s.output.Create(s.window, choice)) {
         Say("cannot create a renderer", SDL_GetError());
@@ -199,9 +202,14 @@ bool DesktopLoop::Tick() {
     SDL_GetWindowSize(s.window, &scale.windowW, &scale.windowH);
     scale.pixelW = s.pixelW;
     scale.pixelH = s.pixelH;
+    const std::uint64_t nowMs = SDL_GetTicks64();
+    s.pads.LookForNew(nowMs);
+    s.pump.Pump(nowMs, s.pads.open() > 0);
     SDL_Event e;
     bool anyEvent = false;
-    while (SDL_PollEvent(&e)) {
+    // What is queued now, as SDL_PollEvent would: events posted meanwhile wait for the next frame.
+    for (int queued = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+         queued > 0 && SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1; --queued) {
         if (e.type == kWakeEvent) continue;  // only to end a wait: the engine sees the work
         anyEvent = true;
         if (IsFullscreenToggle(e)) {
@@ -228,6 +236,7 @@ bool DesktopLoop::Tick() {
         s.mouse.Follow(s.events, before);
         s.keys.Follow(s.events, before);
     }
+    if (anyEvent) s.pump.Heard(nowMs);
     if (s.output.Stale()) {
         s.drawer.Detach();
         if (!s.output.Renew()) {

@@ -25,15 +25,30 @@ Gamepads::~Gamepads() { Stop(); }
 
 bool Gamepads::Start() {
     if (mStarted) return true;
+    AutoUpdate(false);  // until a controller is open: LookForNew
     mStarted = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    mNextLookMs = 0;
     return mStarted;
+}
+
+// While a controller is open SDL reads it on every pump, and a wait for events keeps polling it
+// so a press wakes a paused game at once.
+void Gamepads::AutoUpdate(bool on) { SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, on ? "1" : "0"); }
+
+void Gamepads::LookForNew(std::uint64_t nowMs) {
+    if (!mStarted || !mOpen.empty() || nowMs < mNextLookMs) return;
+    mNextLookMs = nowMs + kLookEveryMs;
+    SDL_JoystickUpdate();  // the added events come with the next pump
 }
 
 void Gamepads::Stop() {
     for (SDL_GameController* c : mOpen) SDL_GameControllerClose(c);
     mOpen.clear();
     mPads.clear();
-    if (mStarted) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    if (mStarted) {
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, nullptr);  // SDL's default again
+    }
     mStarted = false;
 }
 
@@ -88,6 +103,7 @@ void Gamepads::Translate(const SDL_Event& e, std::vector<InputEvent>& out) {
             if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) {
                 mOpen.push_back(c);
                 PadOf(id);
+                if (mOpen.size() == 1) AutoUpdate(true);
             }
             return;
         }
@@ -104,6 +120,7 @@ void Gamepads::Translate(const SDL_Event& e, std::vector<InputEvent>& out) {
             if (SDL_GameController* c = mStarted ? SDL_GameControllerFromInstanceID(id) : nullptr) {
                 mOpen.erase(std::remove(mOpen.begin(), mOpen.end(), c), mOpen.end());
                 SDL_GameControllerClose(c);
+                if (mOpen.empty()) AutoUpdate(false);
             }
             return;
         }

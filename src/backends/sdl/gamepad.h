@@ -33,6 +33,9 @@ public:
     bool Start();
     void Stop();
     bool started() const { return mStarted; }
+    // SDL looks for plugged-in devices on every event pump only while a controller is open;
+    // otherwise call this once a frame (nowMs: SDL_GetTicks64) and it looks a few times a second.
+    void LookForNew(std::uint64_t nowMs);
 
     // Appends what one SDL event means to the game (often nothing) and opens or closes a
     // controller on its added or removed event. Works on synthesized events too.
@@ -54,7 +57,13 @@ private:
     void Axis(Pad& pad, Source negative, Source positive, int value, std::vector<platform::InputEvent>& out);
     bool KeyHeld(platform::Key k) const;
 
+    // Each look for new devices polls two device-event sockets: not worth it every frame.
+    // A controller plugged in is noticed within this time.
+    static constexpr std::uint64_t kLookEveryMs = 250;
+    void AutoUpdate(bool on);
+
     bool mStarted = false;
+    std::uint64_t mNextLookMs = 0;
     std::vector<Pad> mPads;                    // by instance id, opened or only heard of
     std::vector<SDL_GameController*> mOpen;    // closed on removal or Stop
 };
