@@ -42,7 +42,9 @@ constexpr double kStillAfterSeconds = 0.5;
 constexpr int kFirstRestWaitMs = 50;
 constexpr int kLongestRestWaitMs = 1000;
 constexpr int kLongestRunningRestWaitMs = 250;
-constexpr int kLongestQuietWaitMs = 5000;  // nothing due at all: only an event or handed-over work wakes it
+// Nothing due at all: only an event or handed-over work needs the loop, but a controller
+// plugged in meanwhile is only looked for when it wakes (see Gamepads::LookForNew).
+constexpr int kLongestQuietWaitMs = 2000;
 constexpr Uint32 kWakeEvent = SDL_USEREVENT;  // work handed to the main thread (see Wake)
 
 void Say(const char* what, const char* detail) { std::fprintf(stderr, "blockfall: %s (%s)\n", what, detail); }
