@@ -33,9 +33,13 @@ void Button::OnDisabled() {
 
 void Button::OnUpdate() { ApplyTint(); }
 
+Image* Button::Target() const {
+    return targetGraphic ? targetGraphic.get() : object() ? object()->GetComponent<Image>() : nullptr;
+}
+
 // Quiet while its picture already has the tint the next update would give it.
 bool Button::quiet() const {
-    const Image* image = targetGraphic ? targetGraphic.get() : object() ? object()->GetComponent<Image>() : nullptr;
+    const Image* image = Target();
     return !image || image->tint == WantedTint();
 }
 
@@ -46,7 +50,7 @@ Color Button::WantedTint() const {
 }
 
 void Button::ApplyTint() {
-    if (!targetGraphic && object()) targetGraphic = object()->GetComponent<Image>();
+    if (!targetGraphic) targetGraphic = Target();
     if (Image* image = targetGraphic.get()) image->tint = WantedTint();
 }
 

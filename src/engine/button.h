@@ -38,6 +38,7 @@ public:
     ENGINE_REFS(targetGraphic, onClick)
 
 private:
+    Image* Target() const;  // the picture it tints: targetGraphic, or the Image beside it
     Color WantedTint() const;
     void ApplyTint();
     bool mPressed = false;

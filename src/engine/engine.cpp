@@ -99,7 +99,7 @@ void Engine::RunStartsAndUpdates() {
     bool anyIdle = false;
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = mUpdateList[i];
-        if (!c->mStarted || !c->mEnabledCalled || c->mDestroying) continue;
+        if (!c->mEnabledCalled || c->mDestroying) continue;
         c->OnUpdate();
         anyIdle |= c->mNoUpdate;
     }
@@ -115,10 +115,7 @@ void Engine::Frame(std::span<const platform::InputEvent> events, float frameSeco
         if (e.type == platform::InputEventType::FocusGained) NotifyAppPause(false);
     }
 
-    mTime.unscaledDeltaTime = frameSeconds;
-    mTime.deltaTime = frameSeconds * mTime.timeScale;
-    mTime.time += mTime.deltaTime;
-    mTime.unscaledTime += frameSeconds;
+    AdvanceClock(frameSeconds);
 
     mPointers->Dispatch(*this);
     mFocus->Dispatch(*this);
@@ -145,7 +142,7 @@ bool Engine::Soonest(float& gameAt, float& realAt) const {
         for (const Component* c : mPendingStart)
             if (!c->mStarted && !c->mDestroying && c->mObject && c->mEnabledCalled) return false;
     for (const Component* c : mUpdateList)
-        if (c->mStarted && c->mEnabledCalled && !c->mDestroying && !c->mNoUpdate && !c->quiet()) return false;
+        if (c->mEnabledCalled && !c->mDestroying && !c->mNoUpdate && !c->quiet()) return false;
     for (const DelayedDestroy& d : mDelayedDestroys) gameAt = std::min(gameAt, d.at);
     return mScheduler->Soonest(gameAt, realAt);
 }
@@ -174,13 +171,17 @@ int Engine::QuietFrames(int upTo, float frameSeconds) const {
     return upTo;
 }
 
+void Engine::AdvanceClock(float frameSeconds) {
+    mTime.unscaledDeltaTime = frameSeconds;
+    mTime.deltaTime = frameSeconds * mTime.timeScale;
+    mTime.time += mTime.deltaTime;
+    mTime.unscaledTime += frameSeconds;
+}
+
 void Engine::SkipQuietFrames(int frames, float frameSeconds) {
-    // The same sums as Frame's, one frame at a time, so the clock reads bit for bit the same.
+    // Frame's own sums, one frame at a time, so the clock reads bit for bit the same.
     for (int i = 0; i < frames; ++i) {
-        mTime.unscaledDeltaTime = frameSeconds;
-        mTime.deltaTime = frameSeconds * mTime.timeScale;
-        mTime.time += mTime.deltaTime;
-        mTime.unscaledTime += frameSeconds;
+        AdvanceClock(frameSeconds);
         mScheduler->Skip(mTime);
         ++mTime.frameCount;
     }

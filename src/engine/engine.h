@@ -182,6 +182,7 @@ private:
     void MarkDestroyed(Object* obj);
     void EndOfFrame();
     bool Soonest(float& gameAt, float& realAt) const;  // false while anything is busy
+    void AdvanceClock(float frameSeconds);  // one frame's step of every clock
     void FreeObject(Object* obj);
     // The first frame whose routine step may run something asked for now: never the asking frame.
     std::uint64_t NextStepFrame() const { return mInFrame ? mTime.frameCount + 1 : mTime.frameCount; }

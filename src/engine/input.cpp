@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 
 namespace engine {
 
@@ -177,11 +178,7 @@ void InputState::BeginFrame(std::span<const platform::InputEvent> events) {
 }
 
 bool InputState::still() const {
-    const auto none = [](const std::array<bool, kKeys>& keys) {
-        for (bool k : keys)
-            if (k) return false;
-        return true;
-    };
+    const auto none = [](const std::array<bool, kKeys>& keys) { return std::ranges::none_of(keys, std::identity{}); };
     return mTouches.empty() && mWheel == 0 && !mFocusLost && none(mPressed) && none(mHeld) && none(mReleased) &&
            none(mPendingUp);
 }
