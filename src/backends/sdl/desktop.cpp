@@ -32,12 +32,12 @@ constexpr int kDecorations = 48;            // title bar and a little air above 
 constexpr int kHiddenWaitMs = 1000;
 // A picture that stood still this long with no event (a menu at rest, a paused game): the loop
 // blocks on the event queue, waking at growing intervals (doubling up to the longest), and any
-// event wakes it at once. While the game clock stands still (a paused game) the steps slept
-// through are dropped, as nothing waits on them; while it runs (a menu, a dialog over it) they
-// are all run on waking, so every timer keeps its length, and only the drawing rests.
-// While the engine says nothing would happen in the steps to come (no animation, no update
-// but quiet ones, no timer due), those steps are not run at all: its clock moves over them
-// and the loop sleeps up to the longest wait, or until the first timer is due.
+// event wakes it at once. On waking, the steps slept through are
+// - not run where the engine says nothing would happen in them (no update but quiet ones, no
+//   timer due): its clock moves over them, and the sleep lasts until the first timer is due;
+// - dropped while the game clock stands still (a paused game), as nothing waits on them;
+// - otherwise all run (a toast or an animation on a running clock), so every timer keeps its
+//   length and only the drawing rests.
 constexpr double kStillAfterSeconds = 0.5;
 constexpr int kFirstRestWaitMs = 50;
 constexpr int kLongestRestWaitMs = 1000;
@@ -328,7 +328,7 @@ int DesktopLoop::QuietSteps(int due, int rate, bool anyEvent) const {
     const State& s = *mState;
     if (mOptions.fixedStep || mOptions.scriptedInput || s.stillFrames < static_cast<int>(kStillAfterSeconds * rate))
         return 0;
-    if (const platform::IAdOverlay* ads = mOptions.adOverlay; ads && !ads->quiet()) return 0;
+    if (!AdsQuiet()) return 0;
     // An event that ended the rest came at its end: the last step takes its input, and a
     // resize or an exposed window its picture.
     int steps = mEngine.QuietFrames(anyEvent || !s.events.empty() ? due - 1 : due, 1.0f / static_cast<float>(rate));
@@ -337,6 +337,8 @@ int DesktopLoop::QuietSteps(int due, int rate, bool anyEvent) const {
                                                                 static_cast<long long>(s.result.frames) - 1));
     return std::max(steps, 0);
 }
+
+bool DesktopLoop::AdsQuiet() const { return !mOptions.adOverlay || mOptions.adOverlay->quiet(); }
 
 void DesktopLoop::FetchScripted() {
     State& s = *mState;
@@ -401,12 +403,11 @@ void DesktopLoop::WaitForNextTick() {
     }
     // At rest. A stopped clock (a paused game) skips the steps slept through: game-time waits
     // do not advance anyway, and the one step after waking sees the input that woke it or work
-    // handed over from other threads. A running clock runs them all on waking.
+    // handed over from other threads. A running clock runs them on waking, but for quiet ones.
     const platform::IAdOverlay* ads = mOptions.adOverlay;
     const bool clockStopped = mEngine.time().timeScale == 0 && !(ads && ads->capturesInput());  // an ad counts down
-    // A running clock whose steps would all be skipped sleeps as long as a stopped one, but
-    // wakes when the first timer is due.
-    const double quiet = clockStopped || (ads && !ads->quiet()) ? 0 : mEngine.QuietSeconds();
+    // Steps that would all be skipped: sleep until the first timer is due.
+    const double quiet = clockStopped || !AdsQuiet() ? 0 : mEngine.QuietSeconds();
     const int longest = quiet > 0 ? kLongestQuietWaitMs : clockStopped ? kLongestRestWaitMs : kLongestRunningRestWaitMs;
     s.restWaitMs = s.restWaitMs ? std::min(s.restWaitMs * 2, longest) : kFirstRestWaitMs;
     int waitMs = s.restWaitMs;

@@ -93,6 +93,7 @@ private:
     // How many of the due steps may go unrun: at rest, before any event, while the engine and the
     // ad overlay say nothing would happen in them.
     int QuietSteps(int due, int rate, bool anyEvent) const;
+    bool AdsQuiet() const;  // no ad overlay, or one with nothing counting down
 
     engine::Engine& mEngine;
     DesktopOptions mOptions;
