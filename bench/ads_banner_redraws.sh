@@ -6,17 +6,11 @@
 set -euo pipefail
 exe="$(realpath "${1:-build/release/blockfall}")"
 seconds="${2:-10}"
-if ! dpkg-query -W -f='${Status}' xvfb 2>/dev/null | grep -q "install ok installed"; then
-  [ "$(id -u)" -eq 0 ] && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq xvfb >/dev/null || { echo "needs xvfb" >&2; exit 2; }
-fi
+. "$(dirname "$0")/xvfb_session.sh"
+bench_needs xvfb
 
 data="$(mktemp -d)"
-display=":96"
-Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; rm -rf "$data"' EXIT
-export DISPLAY="$display" SDL_AUDIODRIVER=dummy
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+bench_xvfb :96 "$data"
 
 ticks=$(getconf CLK_TCK)
 cpu_of() { awk -v t="$ticks" '{ print ($14 + $15) / t }' "/proc/$1/stat"; }

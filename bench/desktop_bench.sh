@@ -4,19 +4,11 @@
 # Needs xvfb and xdotool (installed with apt-get when missing and run as root).
 set -euo pipefail
 exe="$(realpath "${1:-build/release/blockfall}")"
-for p in xvfb xdotool; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    [ "$(id -u)" -eq 0 ] && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$p" >/dev/null || { echo "needs $p" >&2; exit 2; }
-  fi
-done
+. "$(dirname "$0")/xvfb_session.sh"
+bench_needs xvfb xdotool
 
 data="$(mktemp -d)"
-display="${BENCH_DISPLAY:-:97}"  # another display when two benchmarks run side by side
-Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; rm -rf "$data"' EXIT
-export DISPLAY="$display" SDL_AUDIODRIVER=dummy
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+bench_xvfb "${BENCH_DISPLAY:-:97}" "$data"  # another display when two benchmarks run side by side
 
 ticks=$(getconf CLK_TCK)
 cpu_of() { awk -v t="$ticks" '{ print ($14 + $15) / t }' "/proc/$1/stat"; }

@@ -13,12 +13,8 @@ exes=()
 for e in "$@"; do exes+=("$(realpath "$e")"); done
 
 work="$(mktemp -d)"
-display="${BENCH_DISPLAY:-:96}"
-Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-export DISPLAY="$display" SDL_AUDIODRIVER=dummy
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+. "$(dirname "$0")/xvfb_session.sh"
+bench_xvfb "${BENCH_DISPLAY:-:96}" "$work"
 
 run_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { print s + 0 }'; }
 
