@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <functional>
 
 namespace engine {
 
@@ -178,7 +177,9 @@ void InputState::BeginFrame(std::span<const platform::InputEvent> events) {
 }
 
 bool InputState::still() const {
-    const auto none = [](const std::array<bool, kKeys>& keys) { return std::ranges::none_of(keys, std::identity{}); };
+    const auto none = [](const std::array<bool, kKeys>& keys) {
+        return std::none_of(keys.begin(), keys.end(), [](bool k) { return k; });
+    };
     return mTouches.empty() && mWheel == 0 && !mFocusLost && none(mPressed) && none(mHeld) && none(mReleased) &&
            none(mPendingUp);
 }
