@@ -10,35 +10,39 @@ bench_needs xvfb xdotool
 data="$(mktemp -d)"
 bench_xvfb "${BENCH_DISPLAY:-:97}" "$data"  # another display when two benchmarks run side by side
 
-ticks=$(getconf CLK_TCK)
-cpu_of() { awk -v t="$ticks" '{ print ($14 + $15) / t }' "/proc/$1/stat"; }
-# The main thread alone (the game's loop), without SDL's audio thread and the services' threads.
-main_of() { awk -v t="$ticks" '{ print ($14 + $15) / t }' "/proc/$1/task/$1/stat"; }
+# CPU time in seconds from the scheduler's own count (nanoseconds), so that a 10 s figure of a
+# few milliseconds is not rounded to whole 10 ms clock ticks: every thread, or the main thread
+# alone (the game's loop, without SDL's audio thread and the services' threads).
+cpu_of() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { print s / 1e9 }'; }
+main_of() { awk '{ print $1 / 1e9 }' "/proc/$1/task/$1/schedstat"; }
+percent() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b - a) * 10 }'; }  # of a core, over 10 s
 rss_of() { awk '/VmRSS/ { print $2 / 1024 }' "/proc/$1/status"; }
 window_of() { xdotool search --sync --onlyvisible --pid "$1" 2>/dev/null | head -1; }
 
-# Start-up: from just before exec to the first presented picture, best of five.
+# Start-up: from just before exec to the first presented picture.
 #   launch_ms [ARGS...]: the menu with none, the board at once with --board-type.
 launch_ms() {
-  local best="" first ms pid
-  for _ in 1 2 3 4 5; do
-    rm -rf "$data"/*
-    start=$(date +%s%3N)
-    BLOCKFALL_TIMING=1 "$exe" --data-dir "$data" "$@" 2>"$data/err" &
-    pid=$!
-    for _ in $(seq 100); do grep -q "first frame at" "$data/err" 2>/dev/null && break; sleep 0.02; done
-    first=$(sed -n 's/.*first frame at \([0-9]*\) ms.*/\1/p' "$data/err" | head -1)
-    kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true
-    [ -n "$first" ] || { echo "no first frame reported" >&2; cat "$data/err" >&2; exit 1; }
-    ms=$((first - start))
-    if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
-  done
-  echo "$best"
+  local first pid start
+  rm -rf "${data:?}"/*
+  start=$(date +%s%3N)
+  BLOCKFALL_TIMING=1 "$exe" --data-dir "$data" "$@" 2>"$data/err" &
+  pid=$!
+  for _ in $(seq 150); do grep -q "first frame at" "$data/err" 2>/dev/null && break; sleep 0.02; done
+  first=$(sed -n 's/.*first frame at \([0-9]*\) ms.*/\1/p' "$data/err" | head -1)
+  kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true
+  [ -n "$first" ] || { echo "no first frame reported" >&2; cat "$data/err" >&2; exit 1; }
+  echo $((first - start))
 }
-game_ms=$(launch_ms --board-type 5)
-menu_ms=$(launch_ms)
-echo "launch to first game frame: ${game_ms} ms (best of 5)"
-echo "launch to first menu frame: ${menu_ms} ms (best of 5; budget: within 10 % of the game's)"
+median() { tr ' ' '\n' | grep . | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+best() { tr ' ' '\n' | grep . | sort -n | head -1; }
+# Nine interleaved rounds of the two, so a busy moment weighs on both alike.
+game_runs="" menu_runs=""
+for _ in 1 2 3 4 5 6 7 8 9; do
+  game_runs+="$(launch_ms --board-type 5) "
+  menu_runs+="$(launch_ms) "
+done
+echo "launch to first game frame: median $(echo "$game_runs" | median) ms, best $(echo "$game_runs" | best) ms (${game_runs% })"
+echo "launch to first menu frame: median $(echo "$menu_runs" | median) ms, best $(echo "$menu_runs" | best) ms (${menu_runs% }; budget: within 10 % of the game's)"
 
 # The menu at rest: resident memory, CPU over 10 s, and pictures presented while nothing moves.
 # The menu's opening fades and the title's bobs are over by about 4 s; rest is measured after 5.
@@ -46,7 +50,7 @@ echo "launch to first menu frame: ${menu_ms} ms (best of 5; budget: within 10 % 
 pid=$!
 sleep 5
 c0=$(cpu_of "$pid"); sleep 10; c1=$(cpu_of "$pid")
-echo "menu at rest: resident $(rss_of "$pid") MB (budget 25), CPU $(awk -v a="$c0" -v b="$c1" 'BEGIN { printf "%.2f", (b - a) * 10 }') % of a core (budget 0.5)"
+echo "menu at rest: resident $(rss_of "$pid") MB (budget 25), CPU $(percent "$c0" "$c1") % of a core (budget 0.5)"
 kill "$pid"; wait "$pid" 2>/dev/null || true
 # Presented pictures: the count at the end of a 3 s and of a 13 s run (SIGTERM ends the loop
 # the normal way); the difference is what ten seconds at rest presented.
@@ -66,14 +70,14 @@ echo "menu at rest: $(awk -v a="$p5" -v b="$p15" 'BEGIN { printf "%.1f", (b - a)
 pid=$!
 sleep 2
 c0=$(cpu_of "$pid"); sleep 10; c1=$(cpu_of "$pid")
-echo "playing: resident $(rss_of "$pid") MB, CPU $(awk -v a="$c0" -v b="$c1" 'BEGIN { printf "%.1f", (b - a) * 10 }') % of a core"
+echo "playing: resident $(rss_of "$pid") MB, CPU $(percent "$c0" "$c1") % of a core"
 
 # Paused (the quit dialog holds the game): the picture stands still.
 win=$(window_of "$pid")
 xdotool key --window "$win" Escape
 sleep 1
 c0=$(cpu_of "$pid"); m0=$(main_of "$pid"); sleep 10; c1=$(cpu_of "$pid"); m1=$(main_of "$pid")
-echo "paused: CPU $(awk -v a="$c0" -v b="$c1" 'BEGIN { printf "%.1f", (b - a) * 10 }') % of a core (main thread $(awk -v a="$m0" -v b="$m1" 'BEGIN { printf "%.2f", (b - a) * 10 }') %)"
+echo "paused: CPU $(percent "$c0" "$c1") % of a core (main thread $(percent "$m0" "$m1") %)"
 
 # Minimised: no frames at all. Without a window manager nothing minimises, so the window is
 # unmapped (hidden) instead.
@@ -83,5 +87,5 @@ sleep 0.5
 if xwininfo -id "$win" 2>/dev/null | grep -q IsViewable; then xdotool windowunmap "$win"; fi
 sleep 1
 c0=$(cpu_of "$pid"); m0=$(main_of "$pid"); sleep 10; c1=$(cpu_of "$pid"); m1=$(main_of "$pid")
-echo "hidden: CPU $(awk -v a="$c0" -v b="$c1" 'BEGIN { printf "%.1f", (b - a) * 10 }') % of a core (main thread $(awk -v a="$m0" -v b="$m1" 'BEGIN { printf "%.2f", (b - a) * 10 }') %)"
+echo "hidden: CPU $(percent "$c0" "$c1") % of a core (main thread $(percent "$m0" "$m1") %)"
 kill "$pid"; wait "$pid" 2>/dev/null || true

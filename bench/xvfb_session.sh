@@ -12,8 +12,12 @@ bench_needs() {
 }
 
 # bench_xvfb DISPLAY DIR: Xvfb on DISPLAY until the script exits, which also removes DIR.
+# -noreset: an X server resets when its last client leaves, and the next client to connect waits
+# for that (25-45 ms here). On a desktop the window manager and the panel stay connected, so it
+# never happens there; without the flag a benchmark that starts one game right after another
+# measures the server's reset, not the game.
 bench_xvfb() {
-  Xvfb "$1" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+  Xvfb "$1" -screen 0 1920x1080x24 -nolisten tcp -noreset >/dev/null 2>&1 &
   # shellcheck disable=SC2064  # the pid and the folder are fixed now
   trap "kill $! 2>/dev/null; rm -rf '$2'" EXIT
   export DISPLAY="$1" SDL_AUDIODRIVER=dummy
