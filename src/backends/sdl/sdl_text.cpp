@@ -1,5 +1,6 @@
 #include "backends/sdl/sdl_text.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <fontconfig/fontconfig.h>
 #include <sys/mman.h>
@@ -37,23 +38,41 @@ bool IsFile(const std::string& path) {
     return std::filesystem::is_regular_file(path, ec);
 }
 
-std::string AskFontconfig() {
-    FcConfig* config = FcInitLoadConfigAndFonts();
-    if (!config) return {};
-    std::string file;
-    if (FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("DejaVu Sans:bold"))) {
-        FcConfigSubstitute(config, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
-        FcResult result = FcResultNoMatch;
-        if (FcPattern* match = FcFontMatch(config, pattern, &result)) {
-            FcChar8* path = nullptr;
-            if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path) file = reinterpret_cast<const char*>(path);
-            FcPatternDestroy(match);
-        }
-        FcPatternDestroy(pattern);
-    }
-    FcConfigDestroy(config);
-    return IsFile(file) ? file : std::string();
+// fontconfig is only the fallback for a font outside the usual places, so it is opened then,
+// not linked: loading it and its XML parser at every start cost start-up time and memory.
+struct Fontconfig {
+    decltype(&::FcInitLoadConfigAndFonts) initLoadConfigAndFonts;
+    decltype(&::FcNameParse) nameParse;
+    decltype(&::FcConfigSubstitute) configSubstitute;
+    decltype(&::FcDefaultSubstitute) defaultSubstitute;
+    decltype(&::FcFontMatch) fontMatch;
+    decltype(&::FcPatternGetString) patternGetString;
+    decltype(&::FcPatternDestroy) patternDestroy;
+    decltype(&::FcConfigDestroy) configDestroy;
+};
+
+template <typename F>
+bool Find(void* lib, const char* name, F& fn) {
+    fn = reinterpret_cast<F>(dlsym(lib, name));
+    return fn != nullptr;
+}
+
+// Kept open for the process once opened; null (said once) where it is missing.
+const Fontconfig* OpenFontconfig() {
+    static const Fontconfig* const opened = [] () -> const Fontconfig* {
+        void* lib = dlopen("libfontconfig.so.1", RTLD_NOW | RTLD_LOCAL);
+        static Fontconfig fc;
+        if (lib && Find(lib, "FcInitLoadConfigAndFonts", fc.initLoadConfigAndFonts) && Find(lib, "FcNameParse", fc.nameParse) &&
+            Find(lib, "FcConfigSubstitute", fc.configSubstitute) && Find(lib, "FcDefaultSubstitute", fc.defaultSubstitute) &&
+            Find(lib, "FcFontMatch", fc.fontMatch) && Find(lib, "FcPatternGetString", fc.patternGetString) &&
+            Find(lib, "FcPatternDestroy", fc.patternDestroy) && Find(lib, "FcConfigDestroy", fc.configDestroy))
+            return &fc;
+        const char* e = lib ? "an entry point is missing" : dlerror();
+        std::fprintf(stderr, "blockfall: cannot ask fontconfig for a font (%s)\n", e ? e : "not found");
+        if (lib) dlclose(lib);
+        return nullptr;
+    }();
+    return opened;
 }
 
 int ColumnOf(engine::TextAlign a) { return static_cast<int>(a) % 3; }
@@ -70,6 +89,27 @@ void ForEachLine(std::string_view text, F&& f) {
 }
 
 }  // namespace
+
+std::string SdlText::AskFontconfig() {
+    const Fontconfig* fc = OpenFontconfig();
+    if (!fc) return {};
+    FcConfig* config = fc->initLoadConfigAndFonts();
+    if (!config) return {};
+    std::string file;
+    if (FcPattern* pattern = fc->nameParse(reinterpret_cast<const FcChar8*>("DejaVu Sans:bold"))) {
+        fc->configSubstitute(config, pattern, FcMatchPattern);
+        fc->defaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        if (FcPattern* match = fc->fontMatch(config, pattern, &result)) {
+            FcChar8* path = nullptr;
+            if (fc->patternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path) file = reinterpret_cast<const char*>(path);
+            fc->patternDestroy(match);
+        }
+        fc->patternDestroy(pattern);
+    }
+    fc->configDestroy(config);
+    return IsFile(file) ? file : std::string();
+}
 
 SdlText::~SdlText() {
     DropTextures();

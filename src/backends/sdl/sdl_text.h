@@ -45,6 +45,8 @@ public:
     // The bold DejaVu Sans on this machine: the usual places first (cheap), then
     // fontconfig. Empty when there is none.
     static std::string FindFontFile();
+    // fontconfig's answer alone (opened at the first call); empty without it or a match.
+    static std::string AskFontconfig();
 
 private:
     struct Key {
