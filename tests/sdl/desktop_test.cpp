@@ -425,6 +425,31 @@ TEST_F(Audio, WithoutADeviceTheGameRunsSilently) {
     EXPECT_EQ(audio.sounding(), 0);
 }
 
+// An open device wakes SDL's audio thread all the time: it is let go a while after the last
+// sound ends, and the next sound opens it again.
+TEST_F(Audio, TheDeviceRestsAfterAWhileOfSilenceAndTheNextSoundOpensItAgain) {
+    using backends::sdl::SdlAudio;
+    SdlAudio audio;
+    audio.PlayOnce(clip, 1.0f);
+    const std::uint64_t now = SDL_GetTicks64();
+    ASSERT_TRUE(audio.isOpen());
+    audio.Rest(now);
+    audio.Rest(now + SdlAudio::kRestAfterMs);  // the half-second clip ended less than that ago
+    EXPECT_TRUE(audio.isOpen());
+    EXPECT_EQ(audio.sounding(), 1);
+
+    audio.Rest(now + 500 + SdlAudio::kRestAfterMs + 1);
+    EXPECT_FALSE(audio.isOpen());
+    EXPECT_FALSE(audio.silent());  // resting, not failed
+    EXPECT_EQ(audio.sounding(), 0);
+    EXPECT_FLOAT_EQ(audio.ClipLength(clip), 0.5f);
+
+    audio.PlayOnce(clip, 0.5f);
+    EXPECT_TRUE(audio.isOpen());
+    EXPECT_EQ(audio.sounding(), 1);
+    EXPECT_EQ(audio.lastVolume(), backends::sdl::VoiceMixer::kMaxVolume / 2);
+}
+
 // No device is held until something is heard: a muted play and a length query open nothing.
 TEST_F(Audio, TheFirstAudiblePlayOpensTheDevice) {
     backends::sdl::SdlAudio audio;

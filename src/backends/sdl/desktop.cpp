@@ -205,6 +205,7 @@ bool DesktopLoop::Tick() {
     scale.pixelW = s.pixelW;
     scale.pixelH = s.pixelH;
     const std::uint64_t nowMs = SDL_GetTicks64();
+    s.audio.Rest(nowMs);
     s.pads.LookForNew(nowMs);
     s.pump.Pump(nowMs, s.pads.open() > 0);
     SDL_Event e;

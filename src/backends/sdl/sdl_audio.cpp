@@ -52,11 +52,13 @@ void SdlAudio::Callback(void* self, Uint8* out, int length) {
 bool SdlAudio::Open() {
     if (mState != State::Closed) return mState == State::Open;
     mState = State::Silent;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        std::fprintf(stderr, "blockfall: no audio device (%s); running without sound\n", SDL_GetError());
-        return false;
+    if (!mSubsystem) {  // still started after a rest
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            std::fprintf(stderr, "blockfall: no audio device (%s); running without sound\n", SDL_GetError());
+            return false;
+        }
+        mSubsystem = true;
     }
-    mSubsystem = true;
     SDL_AudioSpec want{};
     want.freq = 44100;
     want.format = AUDIO_S16SYS;
@@ -66,6 +68,7 @@ bool SdlAudio::Open() {
     want.userdata = this;
     mMixer = std::make_unique<VoiceMixer>(want.format);
     // The device's own rate and channel count are taken as they come; clips are converted to them.
+    const SDL_AudioSpec before = mSpec;
     mDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &mSpec, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
     if (mDevice == 0) {
         std::fprintf(stderr, "blockfall: no audio device (%s); running without sound\n", SDL_GetError());
@@ -74,9 +77,19 @@ bool SdlAudio::Open() {
         mSubsystem = false;
         return false;
     }
+    // Opened again after a rest, on a device that may have changed meanwhile.
+    if (mSpec.freq != before.freq || mSpec.format != before.format || mSpec.channels != before.channels) mClips.clear();
     SDL_PauseAudioDevice(mDevice, 0);
     mState = State::Open;
     return true;
+}
+
+void SdlAudio::Rest(std::uint64_t nowMs) {
+    if (mState != State::Open || nowMs < mQuietAtMs + kRestAfterMs) return;
+    SDL_CloseAudioDevice(mDevice);  // the callback has stopped once this returns
+    mDevice = 0;
+    mMixer.reset();
+    mState = State::Closed;
 }
 
 void SdlAudio::Close() {
@@ -165,6 +178,9 @@ void SdlAudio::PlayOnce(const std::string& clipPath, float volume) {
     SDL_LockAudioDevice(mDevice);
     mMixer->Start(*clip, level);
     SDL_UnlockAudioDevice(mDevice);
+    const double bytesPerMs = SDL_AUDIO_BITSIZE(mSpec.format) / 8.0 * mSpec.channels * mSpec.freq / 1000.0;
+    if (bytesPerMs > 0)
+        mQuietAtMs = std::max(mQuietAtMs, SDL_GetTicks64() + static_cast<std::uint64_t>(std::ceil(static_cast<double>(clip->size()) / bytesPerMs)));
 }
 
 }  // namespace backends::sdl

@@ -3,6 +3,7 @@
 // a few voices mixed in the device callback so clips play over each other.
 #include <SDL.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -59,6 +60,12 @@ public:
     // Returns whether sound will be heard.
     bool Open();
     void Close();
+    // An open device wakes SDL's audio thread every buffer, about 43 times a second, silent or
+    // not: a paused game or a menu at rest would never be free. So the device is let go this
+    // long after the last sound has ended, and the next sound opens it again.
+    static constexpr std::uint64_t kRestAfterMs = 10000;
+    // Called every frame or so with SDL_GetTicks64's clock.
+    void Rest(std::uint64_t nowMs);
     bool silent() const { return mState == State::Silent; }
     bool isOpen() const { return mState == State::Open; }
     // Voices sounding now.
@@ -81,6 +88,7 @@ private:
     // Converted to the device's format; null: could not be loaded.
     std::unordered_map<std::string, std::unique_ptr<std::vector<Uint8>>> mClips;
     std::unordered_map<std::string, float> mLengths;
+    std::uint64_t mQuietAtMs = 0;  // when the last sound started ends
 };
 
 }  // namespace backends::sdl
