@@ -19,21 +19,9 @@ percent() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b - a) * 10 }'; }  
 rss_of() { awk '/VmRSS/ { print $2 / 1024 }' "/proc/$1/status"; }
 window_of() { xdotool search --sync --onlyvisible --pid "$1" 2>/dev/null | head -1; }
 
-# Start-up: from just before exec to the first presented picture.
-#   launch_ms [ARGS...]: the menu with none, the board at once with --board-type.
-launch_ms() {
-  local first pid start
-  rm -rf "${data:?}"/*
-  start=$(date +%s%3N)
-  BLOCKFALL_TIMING=1 "$exe" --data-dir "$data" "$@" 2>"$data/err" &
-  pid=$!
-  for _ in $(seq 150); do grep -q "first frame at" "$data/err" 2>/dev/null && break; sleep 0.02; done
-  first=$(sed -n 's/.*first frame at \([0-9]*\) ms.*/\1/p' "$data/err" | head -1)
-  kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true
-  [ -n "$first" ] || { echo "no first frame reported" >&2; cat "$data/err" >&2; exit 1; }
-  echo $((first - start))
-}
-median() { tr ' ' '\n' | grep . | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+# Start-up: from just before exec to the first presented picture; the menu with no arguments,
+# the board at once with --board-type.
+launch_ms() { bench_launch_ms "$data" "$exe" "$@"; }
 best() { tr ' ' '\n' | grep . | sort -n | head -1; }
 # Nine interleaved rounds of the two, so a busy moment weighs on both alike.
 game_runs="" menu_runs=""
@@ -41,8 +29,8 @@ for _ in 1 2 3 4 5 6 7 8 9; do
   game_runs+="$(launch_ms --board-type 5) "
   menu_runs+="$(launch_ms) "
 done
-echo "launch to first game frame: median $(echo "$game_runs" | median) ms, best $(echo "$game_runs" | best) ms (${game_runs% })"
-echo "launch to first menu frame: median $(echo "$menu_runs" | median) ms, best $(echo "$menu_runs" | best) ms (${menu_runs% }; budget: within 10 % of the game's)"
+echo "launch to first game frame: median $(echo "$game_runs" | bench_median) ms, best $(echo "$game_runs" | best) ms (${game_runs% })"
+echo "launch to first menu frame: median $(echo "$menu_runs" | bench_median) ms, best $(echo "$menu_runs" | best) ms (${menu_runs% }; budget: within 10 % of the game's)"
 
 # The menu at rest: resident memory, CPU over 10 s, and pictures presented while nothing moves.
 # The menu's opening fades and the title's bobs are over by about 4 s; rest is measured after 5.

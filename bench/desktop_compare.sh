@@ -15,22 +15,8 @@ data="$(mktemp -d)"
 . "$(dirname "$0")/xvfb_session.sh"
 bench_xvfb :98 "$data"
 
-median() { tr ' ' '\n' | grep . | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
-
 # launch_ms EXE [ARGS...]: from just before exec to the first presented picture.
-launch_ms() {
-  local exe=$1 start first pid
-  shift
-  rm -rf "${data:?}"/*
-  start=$(date +%s%3N)
-  BLOCKFALL_TIMING=1 "$exe" --data-dir "$data" "$@" 2>"$data/err" &
-  pid=$!
-  for _ in $(seq 300); do grep -q "first frame at" "$data/err" 2>/dev/null && break; sleep 0.01; done
-  first=$(sed -n 's/.*first frame at \([0-9]*\) ms.*/\1/p' "$data/err" | head -1)
-  kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true
-  [ -n "$first" ] || { echo "no first frame reported by $exe" >&2; cat "$data/err" >&2; exit 1; }
-  echo $((first - start))
-}
+launch_ms() { bench_launch_ms "$data" "$@"; }
 
 # rss_mb EXE [ARGS...]: resident memory after 3 s.
 rss_mb() {
@@ -60,8 +46,8 @@ for _ in $(seq $(((rounds + 2) / 3))); do
 done
 for e in "${exes[@]}"; do
   echo "$e"
-  echo "  launch to first game frame: $(echo "${game[$e]}" | median) ms (median of $rounds: ${game[$e]})"
-  echo "  launch to first menu frame: $(echo "${menu[$e]}" | median) ms (median of $rounds: ${menu[$e]})"
-  echo "  resident playing: $(echo "${rssGame[$e]}" | median) MB (${rssGame[$e]})"
-  echo "  resident in the menu: $(echo "${rssMenu[$e]}" | median) MB (${rssMenu[$e]})"
+  echo "  launch to first game frame: $(echo "${game[$e]}" | bench_median) ms (median of $rounds: ${game[$e]})"
+  echo "  launch to first menu frame: $(echo "${menu[$e]}" | bench_median) ms (median of $rounds: ${menu[$e]})"
+  echo "  resident playing: $(echo "${rssGame[$e]}" | bench_median) MB (${rssGame[$e]})"
+  echo "  resident in the menu: $(echo "${rssMenu[$e]}" | bench_median) MB (${rssMenu[$e]})"
 done

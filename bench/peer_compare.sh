@@ -95,12 +95,11 @@ for _ in 1 2 3; do
     rss[$n]+="$r "; cpu[$n]+="$c "
   done
 done
-median() { tr ' ' '\n' | grep . | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 for n in blockfall ltris galois; do
   echo "$n"
   if [ -n "${fast[$n]:-}" ]; then
-    echo "  first full picture, server kept: $(echo "${fast[$n]}" | median) ms (${fast[$n]% })"
-    echo "  first full picture, server resetting between runs: $(echo "${slow[$n]}" | median) ms (${slow[$n]% })"
+    echo "  first full picture, server kept: $(echo "${fast[$n]}" | bench_median) ms (${fast[$n]% })"
+    echo "  first full picture, server resetting between runs: $(echo "${slow[$n]}" | bench_median) ms (${slow[$n]% })"
   fi
-  echo "  playing: resident $(echo "${rss[$n]}" | median) MB (${rss[$n]% }); CPU $(echo "${cpu[$n]}" | median) % of a core (${cpu[$n]% })"
+  echo "  playing: resident $(echo "${rss[$n]}" | bench_median) MB (${rss[$n]% }); CPU $(echo "${cpu[$n]}" | bench_median) % of a core (${cpu[$n]% })"
 done

@@ -33,8 +33,7 @@ for _ in $(seq "$rounds"); do
   rm -rf "$work/data"; mkdir "$work/data"
   cpu[game]+="$(percent "$exe" --data-dir "$work/data" --board-type 5) "
 done
-median() { tr ' ' '\n' | grep . | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-echo "sleep to each of 60 steps a second: $(echo "${cpu[sleep]}" | median) % of a core (${cpu[sleep]% })"
-echo "  and poll SDL's events each step: $(echo "${cpu[poll]}" | median) % (${cpu[poll]% })"
-echo "  and send two small boxes each step: $(echo "${cpu[present]}" | median) % (${cpu[present]% })"
-echo "the game playing on 14x28: $(echo "${cpu[game]}" | median) % (${cpu[game]% })"
+echo "sleep to each of 60 steps a second: $(echo "${cpu[sleep]}" | bench_median) % of a core (${cpu[sleep]% })"
+echo "  and poll SDL's events each step: $(echo "${cpu[poll]}" | bench_median) % (${cpu[poll]% })"
+echo "  and send two small boxes each step: $(echo "${cpu[present]}" | bench_median) % (${cpu[present]% })"
+echo "the game playing on 14x28: $(echo "${cpu[game]}" | bench_median) % (${cpu[game]% })"

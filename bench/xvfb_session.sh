@@ -23,3 +23,22 @@ bench_xvfb() {
   export DISPLAY="$1" SDL_AUDIODRIVER=dummy
   for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 }
+
+# bench_launch_ms DIR EXE [ARGS...]: ms from just before exec to the game's first presented
+# picture (its BLOCKFALL_TIMING line), with DIR emptied first and given as its data folder.
+bench_launch_ms() {
+  local dir=$1 exe=$2 start first pid
+  shift 2
+  rm -rf "${dir:?}"/*
+  start=$(date +%s%3N)
+  BLOCKFALL_TIMING=1 "$exe" --data-dir "$dir" "$@" 2>"$dir/err" &
+  pid=$!
+  for _ in $(seq 150); do grep -q "first frame at" "$dir/err" 2>/dev/null && break; sleep 0.02; done
+  first=$(sed -n 's/.*first frame at \([0-9]*\) ms.*/\1/p' "$dir/err" | head -1)
+  kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true
+  [ -n "$first" ] || { echo "no first frame reported by $exe" >&2; cat "$dir/err" >&2; exit 1; }
+  echo $((first - start))
+}
+
+# bench_median: the middle one of the numbers on stdin (of an even count, the lower middle).
+bench_median() { tr ' ' '\n' | grep . | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
