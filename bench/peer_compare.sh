@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The desktop game side by side with two falling-block games from Debian that were the peers
-# when issue 14 was filed, under Xvfb with no window manager, in interleaved rounds (medians):
+# The desktop game side by side with two falling-block games from Debian, its nearest peers,
+# under Xvfb with no window manager, in interleaved rounds (medians):
 # LTris (SDL 1.2: the fastest to its first picture and the lightest) and Galois (gtkmm and
 # cairo: the least CPU while playing; it moves pieces a cell at a time, a few redraws a second).
 # - Launch to the first picture that covers the whole window, for Blockfall and LTris, timed
