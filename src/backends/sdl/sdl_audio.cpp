@@ -84,18 +84,20 @@ bool SdlAudio::Open() {
     return true;
 }
 
-void SdlAudio::Rest(std::uint64_t nowMs) {
-    if (mState != State::Open || nowMs < mQuietAtMs + kRestAfterMs) return;
-    SDL_CloseAudioDevice(mDevice);  // the callback has stopped once this returns
+void SdlAudio::CloseDevice() {
+    if (mDevice != 0) SDL_CloseAudioDevice(mDevice);  // the callback has stopped once this returns
     mDevice = 0;
     mMixer.reset();
+}
+
+void SdlAudio::Rest(std::uint64_t nowMs) {
+    if (mState != State::Open || nowMs < mQuietAtMs + kRestAfterMs) return;
+    CloseDevice();
     mState = State::Closed;
 }
 
 void SdlAudio::Close() {
-    if (mDevice != 0) SDL_CloseAudioDevice(mDevice);  // the callback has stopped once this returns
-    mDevice = 0;
-    mMixer.reset();
+    CloseDevice();
     mClips.clear();
     if (mSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     mSubsystem = false;
@@ -178,9 +180,8 @@ void SdlAudio::PlayOnce(const std::string& clipPath, float volume) {
     SDL_LockAudioDevice(mDevice);
     mMixer->Start(*clip, level);
     SDL_UnlockAudioDevice(mDevice);
-    const double bytesPerMs = SDL_AUDIO_BITSIZE(mSpec.format) / 8.0 * mSpec.channels * mSpec.freq / 1000.0;
-    if (bytesPerMs > 0)
-        mQuietAtMs = std::max(mQuietAtMs, SDL_GetTicks64() + static_cast<std::uint64_t>(std::ceil(static_cast<double>(clip->size()) / bytesPerMs)));
+    const auto lengthMs = static_cast<std::uint64_t>(std::ceil(ClipLength(clipPath) * 1000.0f));
+    mQuietAtMs = std::max(mQuietAtMs, SDL_GetTicks64() + lengthMs);
 }
 
 }  // namespace backends::sdl

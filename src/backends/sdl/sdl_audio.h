@@ -77,6 +77,7 @@ public:
 
 private:
     const std::vector<Uint8>* Clip(const std::string& path);
+    void CloseDevice();  // the device and its voices; the clips and the subsystem stay
     static void Callback(void* self, Uint8* out, int length);
 
     enum class State { Closed, Open, Silent };

@@ -57,22 +57,22 @@ bool Find(void* lib, const char* name, F& fn) {
     return fn != nullptr;
 }
 
-// Kept open for the process once opened; null (said once) where it is missing.
+// Opened at the first call and kept for the process; null (said once) where it is missing.
 const Fontconfig* OpenFontconfig() {
-    static const Fontconfig* const opened = [] () -> const Fontconfig* {
+    static Fontconfig fc;
+    static const bool opened = [] {
         void* lib = dlopen("libfontconfig.so.1", RTLD_NOW | RTLD_LOCAL);
-        static Fontconfig fc;
         if (lib && Find(lib, "FcInitLoadConfigAndFonts", fc.initLoadConfigAndFonts) && Find(lib, "FcNameParse", fc.nameParse) &&
             Find(lib, "FcConfigSubstitute", fc.configSubstitute) && Find(lib, "FcDefaultSubstitute", fc.defaultSubstitute) &&
             Find(lib, "FcFontMatch", fc.fontMatch) && Find(lib, "FcPatternGetString", fc.patternGetString) &&
             Find(lib, "FcPatternDestroy", fc.patternDestroy) && Find(lib, "FcConfigDestroy", fc.configDestroy))
-            return &fc;
-        const char* e = lib ? "an entry point is missing" : dlerror();
-        std::fprintf(stderr, "blockfall: cannot ask fontconfig for a font (%s)\n", e ? e : "not found");
+            return true;
+        const char* why = lib ? "an entry point is missing" : dlerror();
+        std::fprintf(stderr, "blockfall: cannot ask fontconfig for a font (%s)\n", why ? why : "not found");
         if (lib) dlclose(lib);
-        return nullptr;
+        return false;
     }();
-    return opened;
+    return opened ? &fc : nullptr;
 }
 
 int ColumnOf(engine::TextAlign a) { return static_cast<int>(a) % 3; }
