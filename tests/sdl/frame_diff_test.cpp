@@ -250,6 +250,11 @@ TEST(FrameDiff, ManyScatteredChangesBecomeAFewBoxesThatStillCoverThem) {
     std::vector<PixelBox> pair{{0, 0, 10, 10}, {10, 0, 20, 10}, {100, 100, 110, 110}};
     MergeBoxes(pair, 5);
     EXPECT_EQ(pair, (std::vector<PixelBox>{{0, 0, 20, 10}, {100, 100, 110, 110}}));
+    // A falling piece's two rows: the little their box adds costs less than drawing the cells
+    // they share twice.
+    std::vector<PixelBox> rows{{0, 0, 100, 37}, {33, 32, 68, 69}};
+    MergeBoxes(rows, 5);
+    EXPECT_EQ(rows, (std::vector<PixelBox>{{0, 0, 100, 69}}));
 }
 
 TEST(FrameDiff, MostOfTheScreenChangingRedrawsItWhole) {

@@ -51,10 +51,12 @@ bool SameColor8(const engine::Color& a, const engine::Color& b) {
 
 long long JoinCost(const PixelBox& a, const PixelBox& b) { return Union(a, b).area() - a.area() - b.area(); }
 
-// Appends b to the first k boxes, first swallowing every box it joins for free.
+// Appends b to the first k boxes, first swallowing every box it joins for about the cost of a
+// box of its own (a clip, a clear, the commands walked again, one more put to the server: on
+// a falling piece's two rows each cell was drawn twice).
 void Absorb(std::vector<PixelBox>& boxes, std::size_t& k, PixelBox b) {
     for (std::size_t j = 0; j < k;) {
-        if (JoinCost(boxes[j], b) <= 0) {
+        if (JoinCost(boxes[j], b) <= kBoxPixels) {
             b = Union(boxes[j], b);
             boxes[j] = boxes[--k];
             j = 0;  // the bigger box may now reach boxes already passed

@@ -42,8 +42,11 @@ engine::Rect TextPlacement(const engine::DrawCommand& c, float textW, float text
 // Text is measured with `text`; without one the label's box stands in.
 PixelBox CommandBounds(const engine::DrawCommand& c, int screenW, int screenH, platform::ITextRasterizer* text);
 
+// Drawing one more box costs about as much as this many more pixels in a box already drawn.
+inline constexpr long long kBoxPixels = 4096;
+
 // Merges boxes until at most maxBoxes remain, each time taking the pair whose union adds
-// the least area; boxes that cost nothing to join are joined anyway.
+// the least area; boxes whose union adds at most kBoxPixels are joined anyway.
 void MergeBoxes(std::vector<PixelBox>& boxes, std::size_t maxBoxes);
 
 // Remembers the last presented frame and tells what the next one changes.
