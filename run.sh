@@ -33,6 +33,9 @@ install_missing() {
 }
 
 build() {
+  # The release build is optimised with a profile of the game playing, recorded once per
+  # checkout (tools/train_profile.sh; delete build/profile to record it again).
+  find build/profile -name '*.gcda' 2>/dev/null | grep -q . || tools/train_profile.sh
   cmake --preset release -G Ninja >/dev/null
   cmake --build build/release -j"$(nproc)"
 }
