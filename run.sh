@@ -33,9 +33,12 @@ install_missing() {
 }
 
 build() {
-  # The release build is optimised with a profile of the game playing, recorded once per
-  # checkout (tools/train_profile.sh; delete build/profile to record it again).
-  find build/profile -name '*.gcda' 2>/dev/null | grep -q . || tools/train_profile.sh
+  # The release build is optimised with a profile of the game playing (tools/train_profile.sh),
+  # recorded again once a source is newer than it; then the whole game is compiled again with it.
+  if [ ! -e build/profile/recorded ] || [ -n "$(find src tools -newer build/profile/recorded -print -quit)" ]; then
+    tools/train_profile.sh
+    [ ! -e build/release/build.ninja ] || cmake --build build/release --target clean >/dev/null
+  fi
   cmake --preset release -G Ninja >/dev/null
   cmake --build build/release -j"$(nproc)"
 }
