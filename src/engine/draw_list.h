@@ -26,7 +26,9 @@ struct DrawCommand {
     Color color;               // tint (sprites) or fill (rects, text), alpha includes group opacity
     float rotation = 0;        // degrees, counter-clockwise, about the rect centre
     std::uint32_t objectId = 0;  // slot of the drawing object, for tests and diffing
-    const std::string* texture = nullptr;  // picture path (sprites); null draws a plain rect
+    // Picture path (sprites); null draws a plain rect. It stays as it is while it is drawn (a
+    // sprite's, loaded once), so back ends may take the same pointer for the same picture.
+    const std::string* texture = nullptr;
     const std::string* text = nullptr;     // text commands
 };
 static_assert(sizeof(DrawCommand) <= 80, "keep DrawCommand small: the engine frame writes thousands");

@@ -189,14 +189,14 @@ bool FrameDiff::Same(const Recorded& r, const engine::DrawCommand& c, int screen
         if (clipped && (!Drawable(o.clip) || !Drawable(c.clip) || !(ClipBox(o.clip, screenH) == ClipBox(c.clip, screenH))))
             return false;
     }
-    if (r.hasTexture != (c.texture != nullptr) || (c.texture && r.texture != *c.texture)) return false;
+    if (r.hasTexture != (c.texture != nullptr) || (c.texture && c.texture != o.texture && r.texture != *c.texture))
+        return false;
     if (r.hasText != (c.text != nullptr) || (c.text && r.text != *c.text)) return false;
     return true;
 }
 
 void FrameDiff::Record(Recorded& r, const engine::DrawCommand& c) {
     r.command = c;
-    r.command.texture = nullptr;
     r.command.text = nullptr;
     r.hasTexture = c.texture != nullptr;
     r.hasText = c.text != nullptr;

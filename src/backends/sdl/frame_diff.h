@@ -65,9 +65,11 @@ public:
     std::span<const PixelBox> bounds() const { return mBounds; }
 
 private:
-    // A copy of one command: the draw list points at strings that may change or go.
+    // A copy of one command: the draw list points at strings that may change or go. A picture's
+    // path does not change where it lives, so the same pointer is the same picture and only
+    // another pointer has its path compared; texts change in place and are always compared.
     struct Recorded {
-        engine::DrawCommand command;  // its pointers are never followed
+        engine::DrawCommand command;  // its pointers are never followed; the texture one is compared
         std::string texture, text;
         bool hasTexture = false, hasText = false;
     };
