@@ -13,15 +13,15 @@ cmake --build build/profile-gen -j"$(nproc)" --target blockfall
 tmp="$(mktemp -d)"
 trap 'rm -rf -- "$tmp"' EXIT
 
-# Per piece a few turns, a few steps to one side and a drop, as a player plays; the pause
-# dialog once, opened and closed with Escape.
+# Per piece a few turns (space), a few steps to one side and a fall sped up with the down key
+# held, as a player plays; the pause dialog once, opened and closed with Escape.
 awk 'BEGIN {
   srand(7); f = 30;
   while (f < 3400) {
-    r = int(rand() * 3); for (i = 0; i < r; i++) { printf "%d key_down up\n%d key_up up\n", f, f + 1; f += 6 }
+    r = int(rand() * 3); for (i = 0; i < r; i++) { printf "%d key_down space\n%d key_up space\n", f, f + 1; f += 6 }
     d = rand() < 0.5 ? "left" : "right"; m = int(rand() * 5)
     for (i = 0; i < m; i++) { printf "%d key_down %s\n%d key_up %s\n", f, d, f + 1, d; f += 6 }
-    printf "%d key_down space\n%d key_up space\n", f, f + 1; f += 40
+    printf "%d key_down down\n%d key_up down\n", f, f + 30; f += 40
     if (f > 1800 && !paused) { printf "%d key_down escape\n%d key_up escape\n%d key_down escape\n%d key_up escape\n", f, f + 1, f + 90, f + 91; f += 120; paused = 1 }
   }
 }' >"$tmp/play"
