@@ -34,8 +34,10 @@ install_missing() {
 
 build() {
   # The release build is optimised with a profile of the game playing (tools/train_profile.sh),
-  # recorded again once a source is newer than it; then the whole game is compiled again with it.
-  if [ ! -e build/profile/recorded ] || [ -n "$(find src tools -newer build/profile/recorded -print -quit)" ]; then
+  # recorded again once a source is newer than it (the build's own check drops it then); the
+  # whole game is then compiled again with it.
+  cmake -DPROFILE_DIR="$PWD/build/profile" -DSOURCE_DIR="$PWD" -P cmake/ProfileGuard.cmake
+  if [ ! -e build/profile/recorded ]; then
     tools/train_profile.sh
     [ ! -e build/release/build.ninja ] || cmake --build build/release --target clean >/dev/null
   fi

@@ -1,4 +1,5 @@
-# Run before every compile of a build that uses a recorded profile (BLOCKFALL_PROFILE=use):
+# Run before every compile of a build that uses a recorded profile (BLOCKFALL_PROFILE=use),
+# and by ./run.sh to tell whether to record it again:
 # once a source is newer than the profile, the profile no longer matches it, and GCC stops on
 # what it reads for the changed code. The profile then goes, and the build goes on without one
 # until tools/train_profile.sh (run by ./run.sh) records it again.
@@ -8,7 +9,8 @@ if(NOT EXISTS "${stamp}")
   file(REMOVE_RECURSE "${PROFILE_DIR}")  # none, or a recording that did not finish
   return()
 endif()
-file(GLOB_RECURSE sources "${SOURCE_DIR}/src/*.cpp" "${SOURCE_DIR}/src/*.h" "${SOURCE_DIR}/tools/*.cpp")
+file(GLOB_RECURSE sources "${SOURCE_DIR}/src/*.cpp" "${SOURCE_DIR}/src/*.h" "${SOURCE_DIR}/tools/*.cpp"
+     "${SOURCE_DIR}/tools/train_profile.sh")
 foreach(source IN LISTS sources)
   if(NOT "${stamp}" IS_NEWER_THAN "${source}")
     file(REMOVE_RECURSE "${PROFILE_DIR}")

@@ -189,7 +189,7 @@ bool FrameDiff::Same(const Recorded& r, const engine::DrawCommand& c, int screen
         if (clipped && (!Drawable(o.clip) || !Drawable(c.clip) || !(ClipBox(o.clip, screenH) == ClipBox(c.clip, screenH))))
             return false;
     }
-    if (r.hasTexture != (c.texture != nullptr) || (c.texture && c.texture != o.texture && r.texture != *c.texture))
+    if ((o.texture != nullptr) != (c.texture != nullptr) || (c.texture && c.texture != o.texture && r.texture != *c.texture))
         return false;
     if (r.hasText != (c.text != nullptr) || (c.text && r.text != *c.text)) return false;
     return true;
@@ -198,7 +198,6 @@ bool FrameDiff::Same(const Recorded& r, const engine::DrawCommand& c, int screen
 void FrameDiff::Record(Recorded& r, const engine::DrawCommand& c) {
     r.command = c;
     r.command.text = nullptr;
-    r.hasTexture = c.texture != nullptr;
     r.hasText = c.text != nullptr;
     // assign() keeps the string's buffer, so a warm frame allocates nothing
     if (c.texture) r.texture.assign(*c.texture);

@@ -71,7 +71,7 @@ private:
     struct Recorded {
         engine::DrawCommand command;  // its pointers are never followed; the texture one is compared
         std::string texture, text;
-        bool hasTexture = false, hasText = false;
+        bool hasText = false;
     };
     // Whether `c` puts the same pixels on screen as the recorded command: places are compared
     // as drawn (whole pixels, 8-bit colours), so a piece that falls less than a pixel draws nothing.
