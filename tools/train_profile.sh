@@ -31,6 +31,7 @@ export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 game=build/profile-gen/blockfall
 "$game" --data-dir "$tmp/play-data" --window 540x960 --board-type 5 --seed 7 --frames 3600 --script "$tmp/play" >/dev/null
 "$game" --data-dir "$tmp/menu-data" --window 540x960 --frames 600 --script "$tmp/menu" >/dev/null
-find "$out" -name '*.gcda' | grep -q . || { echo "train_profile: the run recorded nothing" >&2; exit 1; }
+# find stops at the first file: under pipefail a reader that quits early would fail the check.
+[ -n "$(find "$out" -name '*.gcda' -print -quit)" ] || { echo "train_profile: the run recorded nothing" >&2; exit 1; }
 touch "$out/recorded"  # the release build takes the profile while no source is newer than this
 echo "profile recorded in $out"
