@@ -10,12 +10,10 @@ bench_needs xvfb xdotool
 data="$(mktemp -d)"
 bench_xvfb "${BENCH_DISPLAY:-:97}" "$data"  # another display when two benchmarks run side by side
 
-# CPU time in seconds from the scheduler's own count (nanoseconds), so that a 10 s figure of a
-# few milliseconds is not rounded to whole 10 ms clock ticks: every thread, or the main thread
-# alone (the game's loop, without SDL's audio thread and the services' threads).
-cpu_of() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { print s / 1e9 }'; }
-main_of() { awk '{ print $1 / 1e9 }' "/proc/$1/task/$1/schedstat"; }
-percent() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b - a) * 10 }'; }  # of a core, over 10 s
+# CPU time in the scheduler's own nanoseconds, so that a 10 s figure of a few milliseconds is
+# not rounded to whole 10 ms clock ticks: every thread (bench_cpu_ns), or the main thread alone
+# (the game's loop, without SDL's audio thread and the services' threads).
+main_of() { awk '{ print $1 }' "/proc/$1/task/$1/schedstat"; }
 rss_of() { awk '/VmRSS/ { print $2 / 1024 }' "/proc/$1/status"; }
 window_of() { xdotool search --sync --onlyvisible --pid "$1" 2>/dev/null | head -1; }
 
@@ -37,8 +35,8 @@ echo "launch to first menu frame: median $(echo "$menu_runs" | bench_median) ms,
 "$exe" --data-dir "$data" 2>/dev/null &
 pid=$!
 sleep 5
-c0=$(cpu_of "$pid"); sleep 10; c1=$(cpu_of "$pid")
-echo "menu at rest: resident $(rss_of "$pid") MB (budget 25), CPU $(percent "$c0" "$c1") % of a core (budget 0.5)"
+c0=$(bench_cpu_ns "$pid"); sleep 10; c1=$(bench_cpu_ns "$pid")
+echo "menu at rest: resident $(rss_of "$pid") MB (budget 25), CPU $(bench_percent "$c0" "$c1") % of a core (budget 0.5)"
 kill "$pid"; wait "$pid" 2>/dev/null || true
 # Presented pictures: the count at the end of a 3 s and of a 13 s run (SIGTERM ends the loop
 # the normal way); the difference is what ten seconds at rest presented.
@@ -57,15 +55,15 @@ echo "menu at rest: $(awk -v a="$p5" -v b="$p15" 'BEGIN { printf "%.1f", (b - a)
 "$exe" --data-dir "$data" --board-type 5 2>/dev/null &
 pid=$!
 sleep 2
-c0=$(cpu_of "$pid"); sleep 10; c1=$(cpu_of "$pid")
-echo "playing: resident $(rss_of "$pid") MB, CPU $(percent "$c0" "$c1") % of a core"
+c0=$(bench_cpu_ns "$pid"); sleep 10; c1=$(bench_cpu_ns "$pid")
+echo "playing: resident $(rss_of "$pid") MB, CPU $(bench_percent "$c0" "$c1") % of a core"
 
 # Paused (the quit dialog holds the game): the picture stands still.
 win=$(window_of "$pid")
 xdotool key --window "$win" Escape
 sleep 1
-c0=$(cpu_of "$pid"); m0=$(main_of "$pid"); sleep 10; c1=$(cpu_of "$pid"); m1=$(main_of "$pid")
-echo "paused: CPU $(percent "$c0" "$c1") % of a core (main thread $(percent "$m0" "$m1") %)"
+c0=$(bench_cpu_ns "$pid"); m0=$(main_of "$pid"); sleep 10; c1=$(bench_cpu_ns "$pid"); m1=$(main_of "$pid")
+echo "paused: CPU $(bench_percent "$c0" "$c1") % of a core (main thread $(bench_percent "$m0" "$m1") %)"
 
 # Minimised: no frames at all. Without a window manager nothing minimises, so the window is
 # unmapped (hidden) instead.
@@ -74,6 +72,6 @@ xdotool windowminimize "$win" 2>/dev/null || true
 sleep 0.5
 if xwininfo -id "$win" 2>/dev/null | grep -q IsViewable; then xdotool windowunmap "$win"; fi
 sleep 1
-c0=$(cpu_of "$pid"); m0=$(main_of "$pid"); sleep 10; c1=$(cpu_of "$pid"); m1=$(main_of "$pid")
-echo "hidden: CPU $(percent "$c0" "$c1") % of a core (main thread $(percent "$m0" "$m1") %)"
+c0=$(bench_cpu_ns "$pid"); m0=$(main_of "$pid"); sleep 10; c1=$(bench_cpu_ns "$pid"); m1=$(main_of "$pid")
+echo "hidden: CPU $(bench_percent "$c0" "$c1") % of a core (main thread $(bench_percent "$m0" "$m1") %)"
 kill "$pid"; wait "$pid" 2>/dev/null || true

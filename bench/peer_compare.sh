@@ -70,14 +70,13 @@ launch_ms() {
   [ -n "$first" ] || { echo "no first picture from $1:" >&2; cat "$err" >&2; exit 1; }
   echo $((first - t0))
 }
-run_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { print s + 0 }'; }
 steady() {  # prints "RSS_MB CPU_PERCENT"
   local a b rss
   start "$1" "$DISPLAY"
   sleep 1.5; play "$1"; sleep 1
-  a=$(run_ns "$pid"); sleep 1
+  a=$(bench_cpu_ns "$pid"); sleep 1
   rss=$(awk '/VmRSS/ { print $2 / 1024 }' "/proc/$pid/status")
-  sleep 9; b=$(run_ns "$pid")
+  sleep 9; b=$(bench_cpu_ns "$pid")
   kill "$pid"; wait "$pid" 2>/dev/null || true
   awk -v r="$rss" -v a="$a" -v b="$b" 'BEGIN { printf "%.1f %.2f\n", r, (b - a) / 1e9 * 10 }'
 }

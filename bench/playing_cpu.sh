@@ -16,8 +16,6 @@ work="$(mktemp -d)"
 . "$(dirname "$0")/xvfb_session.sh"
 bench_xvfb "${BENCH_DISPLAY:-:96}" "$work"
 
-run_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { print s + 0 }'; }
-
 # A data folder per build whose first-start questions are answered.
 for i in "${!exes[@]}"; do
   mkdir -p "$work/answered$i"
@@ -35,9 +33,9 @@ playing_percent() {
   "$1" --data-dir "$2" --board-type 5 2>/dev/null &
   pid=$!
   sleep 2
-  a=$(run_ns "$pid"); sleep 10; b=$(run_ns "$pid")
+  a=$(bench_cpu_ns "$pid"); sleep 10; b=$(bench_cpu_ns "$pid")
   kill "$pid"; wait "$pid" 2>/dev/null || true
-  awk -v a="$a" -v b="$b" 'BEGIN { printf "%.2f", (b - a) / 1e9 * 10 }'
+  bench_percent "$a" "$b"
 }
 
 declare -A fresh answered

@@ -18,14 +18,13 @@ bench_xvfb "${BENCH_DISPLAY:-:90}" "$work"
 # shellcheck disable=SC2046  # pkg-config's flags are words
 gcc -O2 "$here/present_floor.c" -o "$work/floor" $(pkg-config --cflags --libs sdl2)
 
-run_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { print s + 0 }'; }
 percent() {  # percent COMMAND...: CPU over 10 s, from 2 s after start
   local pid a b
   "$@" 2>/dev/null >/dev/null &
   pid=$!
-  sleep 2; a=$(run_ns "$pid"); sleep 10; b=$(run_ns "$pid")
+  sleep 2; a=$(bench_cpu_ns "$pid"); sleep 10; b=$(bench_cpu_ns "$pid")
   kill "$pid"; wait "$pid" 2>/dev/null || true
-  awk -v a="$a" -v b="$b" 'BEGIN { printf "%.2f", (b - a) / 1e9 * 10 }'
+  bench_percent "$a" "$b"
 }
 declare -A cpu
 for _ in $(seq "$rounds"); do

@@ -40,5 +40,11 @@ bench_launch_ms() {
   echo $((first - start))
 }
 
+# bench_cpu_ns PID: the CPU time of every thread of PID so far, in nanoseconds from the
+# scheduler (no clock-tick rounding).
+bench_cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { print s + 0 }'; }
+# bench_percent A B: the CPU between two readings in nanoseconds 10 s apart, in % of a core.
+bench_percent() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b - a) / 1e9 * 10 }'; }
+
 # bench_median: the middle one of the numbers on stdin (of an even count, the lower middle).
 bench_median() { tr ' ' '\n' | grep . | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
