@@ -84,8 +84,9 @@ engine::Routine GameManager::CheckScreenChange() {
                 OnScreenResolutionChanged.Raise(static_cast<float>(w), static_cast<float>(h));
             }
         }
-        // A look that would find nothing changed is no frame's business: see PollEvery.
-        co_await engine::PollEvery{0.5f, [this] { return ScreenChangeToTell(); }};
+        // On real time: a turn while paused must still re-lay the picture. A look that would
+        // find nothing changed is no frame's business: see PollEvery.
+        co_await engine::PollEveryReal{0.5f, [this] { return ScreenChangeToTell(); }};
     }
 }
 

@@ -6,13 +6,13 @@
 
 namespace engine {
 
-enum class WaitKind : unsigned char { None, NextFrame, GameSeconds, RealSeconds, Until, Poll };
+enum class WaitKind : unsigned char { None, NextFrame, GameSeconds, RealSeconds, Until, Poll, RealPoll };
 
 struct RoutineWait {
     WaitKind kind = WaitKind::None;
     float until = 0;                 // clock value at which the wait is over
-    std::function<bool()> condition; // WaitKind::Until and WaitKind::Poll
-    float interval = 0;              // WaitKind::Poll
+    std::function<bool()> condition; // WaitKind::Until and the polls
+    float interval = 0;              // the polls
 };
 
 class Routine {
@@ -93,6 +93,16 @@ struct WaitUntil {
 // and a check, frame for frame, but the engine knows the looks that find nothing change
 // nothing, so a back end at rest need not run their frames. fn must only read.
 struct PollEvery {
+    float seconds;
+    std::function<bool()> condition;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h);
+    void await_resume() const noexcept {}
+};
+
+// co_await PollEveryReal{s, fn}: PollEvery on unscaled time, for what must be looked at while
+// the game clock stands still (the screen's size under a pause).
+struct PollEveryReal {
     float seconds;
     std::function<bool()> condition;
     bool await_ready() const noexcept { return false; }

@@ -23,6 +23,10 @@ void PollEvery::await_suspend(Routine::Handle h) {
     h.promise().wait = {WaitKind::Poll, Engine::Current()->time().time + seconds, std::move(condition), seconds};
 }
 
+void PollEveryReal::await_suspend(Routine::Handle h) {
+    h.promise().wait = {WaitKind::RealPoll, Engine::Current()->time().unscaledTime + seconds, std::move(condition), seconds};
+}
+
 Scheduler::Scheduler(Engine& engine) : mEngine(engine) {
     mRoutines.reserve(64);
     mInvokes.reserve(64);
@@ -96,6 +100,9 @@ bool Scheduler::Soonest(float& gameAt, float& realAt) const {
             case WaitKind::Poll:
                 if (!w.condition || w.condition()) gameAt = std::min(gameAt, w.until);
                 break;
+            case WaitKind::RealPoll:
+                if (!w.condition || w.condition()) realAt = std::min(realAt, w.until);
+                break;
         }
     }
     for (const InvokeEntry& e : mInvokes)
@@ -105,7 +112,8 @@ bool Scheduler::Soonest(float& gameAt, float& realAt) const {
 
 bool Scheduler::Look(RoutineWait& w, const TimeState& time) {
     if (!w.condition || w.condition()) return true;
-    w.until = time.time + w.interval;  // as a WaitSeconds started in this frame would
+    // As a WaitSeconds (or WaitRealSeconds) started in this frame would.
+    w.until = (w.kind == WaitKind::RealPoll ? time.unscaledTime : time.time) + w.interval;
     return false;
 }
 
@@ -113,7 +121,8 @@ void Scheduler::Skip(const TimeState& time) {
     for (RoutineEntry& e : mRoutines) {
         if (e.dead || time.frameCount < e.resumeFrame) continue;
         RoutineWait& w = e.handle.promise().wait;
-        if (w.kind == WaitKind::Poll && time.time >= w.until) Look(w, time);
+        if ((w.kind == WaitKind::Poll && time.time >= w.until) || (w.kind == WaitKind::RealPoll && time.unscaledTime >= w.until))
+            Look(w, time);
     }
 }
 
@@ -146,6 +155,7 @@ void Scheduler::Run() {
             case WaitKind::RealSeconds: ready = time.unscaledTime >= w.until; break;
             case WaitKind::Until: ready = !w.condition || w.condition(); break;
             case WaitKind::Poll: ready = time.time >= w.until && Look(w, time); break;
+            case WaitKind::RealPoll: ready = time.unscaledTime >= w.until && Look(w, time); break;
         }
         if (ready && !mRoutines[i].dead) {
             mRoutines[i].handle.promise().wait = {};

@@ -34,7 +34,7 @@ public:
     // Lowers gameAt and realAt to the clock values at which the first wait or call is over;
     // false when a routine waits on the next frame or a condition.
     bool Soonest(float& gameAt, float& realAt) const;
-    // A frame skipped at rest, with the clock already moved: the looks of PollEvery that fall in it.
+    // A frame skipped at rest, with the clock already moved: the looks of the polls that fall in it.
     void Skip(const TimeState& time);
 
 private:

@@ -59,43 +59,44 @@ TEST(Shell, LoadGameSceneOfBoardThreeRequestsSceneFour) {
     EXPECT_EQ(w.engine->activeSceneName(), "Game 12x24");
 }
 
-// A subscriber that notes each orientation it is told, with the game time.
+// A subscriber that notes each orientation it is told, with the real time.
 class OrientationProbe : public engine::Component {
     ENGINE_COMPONENT(OrientationProbe)
 public:
     std::vector<std::pair<ScreenUtil::Orientation, float>> seen;
     void OnEnabled() override { GameManager::OnScreenOrientationChanged.Subscribe(this, &OrientationProbe::Seen); }
     void OnDisabled() override { GameManager::OnScreenOrientationChanged.Unsubscribe(this, &OrientationProbe::Seen); }
-    void Seen(ScreenUtil::Orientation o) { seen.emplace_back(o, engine::Time::time()); }
+    void Seen(ScreenUtil::Orientation o) { seen.emplace_back(o, engine::Time::unscaledTime()); }
 };
 
-TEST(Shell, TheScreenWatchReportsATurnWithinHalfASecondOfGameTimeOnce) {
-    ShellWorld w;
-    w.Start(0);
-    engine::Object* o = w.engine->CreateObject("Probe");
-    w.engine->MarkPersistent(o);
-    auto* probe = o->AddComponent<OrientationProbe>();
-    w.Step(7);  // somewhere between two passes
-    w.backend->SetScreen(1920, 1080);
-    const float turned = engine::Time::time();
-    w.Step(90);
-    ASSERT_EQ(probe->seen.size(), 1u);
-    EXPECT_EQ(probe->seen[0].first, ScreenUtil::Orientation::Landscape);
-    EXPECT_LE(probe->seen[0].second - turned, 0.5f + 1e-4f);
-    w.backend->SetScreen(1080, 1920);
-    w.Step(31);
-    ASSERT_EQ(probe->seen.size(), 2u);
-    EXPECT_EQ(probe->seen[1].first, ScreenUtil::Orientation::Portrait);
-
-    // While the game clock stands still, so does the watch.
-    engine::Time::SetTimeScale(0);
-    w.backend->SetScreen(1920, 1080);
-    w.Step(120);
-    EXPECT_EQ(probe->seen.size(), 2u);
-    engine::Time::SetTimeScale(1);
-    w.Step(32);
-    ASSERT_EQ(probe->seen.size(), 3u);
-    EXPECT_EQ(probe->seen[2].first, ScreenUtil::Orientation::Landscape);
+// The watch runs on real time: a turn while the game clock stands still (a pause) is told
+// within half a second all the same, so the picture follows the screen under the pause.
+TEST(Shell, TheScreenWatchReportsATurnWithinHalfASecondOnceAlsoWhilePaused) {
+    struct Case {
+        const char* what;
+        float timeScale;
+    };
+    for (const Case c : {Case{"running", 1.0f}, Case{"paused", 0.0f}}) {
+        SCOPED_TRACE(c.what);
+        ShellWorld w;
+        w.Start(0);
+        engine::Object* o = w.engine->CreateObject("Probe");
+        w.engine->MarkPersistent(o);
+        auto* probe = o->AddComponent<OrientationProbe>();
+        engine::Time::SetTimeScale(c.timeScale);
+        w.Step(7);  // somewhere between two passes
+        w.backend->SetScreen(1920, 1080);
+        const float turned = engine::Time::unscaledTime();
+        w.Step(90);
+        ASSERT_EQ(probe->seen.size(), 1u);
+        EXPECT_EQ(probe->seen[0].first, ScreenUtil::Orientation::Landscape);
+        EXPECT_LE(probe->seen[0].second - turned, 0.5f + 1e-4f);
+        w.backend->SetScreen(1080, 1920);
+        w.Step(31);
+        ASSERT_EQ(probe->seen.size(), 2u);
+        EXPECT_EQ(probe->seen[1].first, ScreenUtil::Orientation::Portrait);
+        engine::Time::SetTimeScale(1);
+    }
 }
 
 TEST(Shell, TheResolutionWatchIsOffUnlessAskedForAndIgnoresATurn) {

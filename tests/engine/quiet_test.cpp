@@ -48,6 +48,12 @@ Routine Watch(const bool* changed, Log* log) {
     log->push_back("changed " + std::to_string(engine::Time::frameCount()));
 }
 
+// The same on unscaled time: it finds the change while the game clock stands still too.
+Routine WatchReal(const bool* changed, Log* log) {
+    co_await engine::PollEveryReal{0.5f, [changed] { return *changed; }};
+    log->push_back("changed real " + std::to_string(engine::Time::frameCount()));
+}
+
 // The same with plain waits: what the poll stands for, frame for frame.
 Routine WatchByWaiting(const bool* changed, Log* log) {
     for (;;) {
@@ -72,6 +78,7 @@ struct World {
             self.StartRoutine(WaitGame(1.3f, &log));
             self.StartRoutine(WaitReal(2.05f, &log));
             self.StartRoutine(pollByWaiting ? WatchByWaiting(&changed, &log) : Watch(&changed, &log));
+            self.StartRoutine(WatchReal(&changed, &log));
             self.Invoke([this] { log.push_back("invoke " + std::to_string(engine::Time::frameCount())); }, 4.2f);
             engine.Destroy(doomed, 5.5f);
         };
@@ -107,6 +114,12 @@ TEST(QuietFrames, SkippingThemChangesNothingAndTheClockReadsTheSame) {
         skipping.Play(600, true);
         EXPECT_EQ(skipping.log, every.log);
         EXPECT_FALSE(every.log.empty());
+        // The real-time look finds the change within half a second whatever the game clock does.
+        const auto real = std::find_if(every.log.begin(), every.log.end(), [](const std::string& l) { return l.rfind("changed real ", 0) == 0; });
+        ASSERT_NE(real, every.log.end());
+        const int at = std::stoi(real->substr(13));
+        EXPECT_GE(at, 400);
+        EXPECT_LE(at, 430);
         EXPECT_EQ(std::bit_cast<std::uint32_t>(skipping.engine.time().time), std::bit_cast<std::uint32_t>(every.engine.time().time));
         EXPECT_EQ(std::bit_cast<std::uint32_t>(skipping.engine.time().unscaledTime),
                   std::bit_cast<std::uint32_t>(every.engine.time().unscaledTime));
