@@ -489,8 +489,9 @@ void AdsManager::HandleInterstitialOnAdFailedToLoad(const std::string& /*error*/
 void AdsManager::HandleInterstitialOnAdOpening() { engine::Time::SetTimeScale(0); }
 
 void AdsManager::HandleInterstitialOnAdClosed() {
-    engine::Time::SetTimeScale(1);
     mIsInterstitialShowing = false;
+    // A game paused under the ad (a focus loss while it was open) stays paused.
+    GameManager::RestoreTimeScale();
     LoadInterstitial();
 }
 

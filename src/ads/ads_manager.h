@@ -89,10 +89,6 @@ public:
     bool isInterstitialShowing() const { return mIsInterstitialShowing; }
     platform::FileTime interstitialLoadedTime() const { return mInterstitialLoadedTime; }
     platform::FileTime interstitialLastShownTime() const { return mInterstitialLastShownTime; }
-    // The time scale a dialog that stops pausing the game should go back to: an open
-    // interstitial keeps the game still.
-    float unpausedTimeScale() const { return mIsInterstitialShowing ? 0.0f : 1.0f; }
-
     void LoadInterstitial();
     bool CanShowInterstitial() const;
     bool ShowInterstitial();

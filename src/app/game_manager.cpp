@@ -98,6 +98,14 @@ bool GameManager::ScreenChangeToTell() const {
     return (w != mScreenWidth || h != mScreenHeight) && (mScreenWidth != h || mScreenHeight != w);
 }
 
+float GameManager::AllowedTimeScale() {
+    if (const DialogManager* dm = dialogManager.get(); dm && dm->isGamePausedByDialog()) return 0.0f;
+    if (const AdsManager* a = ads.get(); a && a->isInterstitialShowing()) return 0.0f;
+    return 1.0f;
+}
+
+void GameManager::RestoreTimeScale() { engine::Time::SetTimeScale(AllowedTimeScale()); }
+
 void GameManager::TestInternetConnection(std::function<void(bool)> callback) {
     StartRoutine(CheckInternetConnection(std::move(callback)));
 }

@@ -109,6 +109,12 @@ public:
     // Result of the last finished connection test; false until one finishes.
     bool isInternetConnection() const { return mIsInternetConnection; }
 
+    // The game clock's rate once something that stopped it lets go: 0 while a pausing dialog is
+    // open or an interstitial is showing, 1 otherwise. Every path that gives the clock back
+    // sets it through RestoreTimeScale, so none of them starts the game under another.
+    static float AllowedTimeScale();
+    static void RestoreTimeScale();
+
     // A phone's screen only turns; a desktop window can be resized too. The desktop asks the
     // watcher to follow that as well before the manager starts.
     static void WatchScreenResolution(bool on) { sWatchScreenResolution = on; }

@@ -9,6 +9,14 @@ bool DialogManager::IsListed(const DialogRef& d) const {
     return std::find(mDialogList.begin(), mDialogList.end(), d) != mDialogList.end();
 }
 
+bool DialogManager::isGamePausedByDialog() const {
+    // Only a visible one counts: a dialog listed twice and hidden once no longer holds the game.
+    return std::any_of(mDialogList.begin(), mDialogList.end(), [](const DialogRef& d) {
+        const DialogWindow* w = d.get();
+        return w && w->pausesGame() && w->object() && w->object()->activeSelf();
+    });
+}
+
 void DialogManager::ShowDialog(DialogWindow* newDialog) {
     if (!newDialog) return;
     const DialogRef dialog(newDialog);

@@ -22,6 +22,8 @@ public:
     void RemoveDialog(DialogWindow* dialog);
     void Back();
     void HideAllDialogs();
+    // Whether a shown dialog that stops the game clock is still open (under others too).
+    bool isGamePausedByDialog() const;
 
     // For tests and diagnostics.
     std::size_t openDialogCount() const { return mDialogList.size(); }

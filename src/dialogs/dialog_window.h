@@ -15,6 +15,10 @@ public:
     // While this dialog is on top, the back key leaves it open.
     bool ignoreBackPressed = false;
 
+    // True for a dialog that stops the game clock while it is open (the pause dialog): whoever
+    // gives the clock back asks the dialog manager first.
+    virtual bool pausesGame() const { return false; }
+
     // Makes the dialog's object visible.
     void Show() override;
     // Tells the dialog manager and makes the object invisible; nothing once destroyed.

@@ -11,12 +11,11 @@ void QuitToMainMenuDialog::Show() {
 }
 
 void QuitToMainMenuDialog::Hide() {
+    DialogWindow::Hide();
     // An interstitial still open (a restart from the game-over dialog above this one) keeps
     // the game still: the new game must not run under it.
-    AdsManager* ads = GameManager::ads.get();
-    engine::Time::SetTimeScale(ads ? ads->unpausedTimeScale() : 1.0f);
-    DialogWindow::Hide();
-    if (ads) ads->HideBanner();
+    GameManager::RestoreTimeScale();
+    if (AdsManager* ads = GameManager::ads.get()) ads->HideBanner();
 }
 
 void QuitToMainMenuDialog::QuitToMainMenu() {

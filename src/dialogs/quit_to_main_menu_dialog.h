@@ -7,6 +7,7 @@ class QuitToMainMenuDialog : public DialogWindow {
 public:
     void Show() override;
     void Hide() override;
+    bool pausesGame() const override { return true; }
     // Leaves the running game for the menu.
     void QuitToMainMenu();
 };

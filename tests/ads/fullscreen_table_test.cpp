@@ -109,7 +109,7 @@ TEST_F(FullScreen, AnOpenInterstitialHoldsTheGameClockAndItsClickCounts) {
     LoadedInterstitial();
     ASSERT_TRUE(ads().ShowInterstitial());
     EXPECT_EQ(engine::Time::timeScale(), 0);  // from the show on, before the opening arrives
-    EXPECT_EQ(ads().unpausedTimeScale(), 0);  // a dialog closing now must not start the game
+    EXPECT_EQ(GameManager::AllowedTimeScale(), 0);  // a dialog closing now must not start the game
     Deliver([&] { net.FireOpening(Kind::Interstitial); });
     const float before = engine::Time::time();
     StepSeconds(5);
@@ -119,7 +119,7 @@ TEST_F(FullScreen, AnOpenInterstitialHoldsTheGameClockAndItsClickCounts) {
     EXPECT_EQ(gm().interstitialClickCount, clicks + 1);
     Deliver([&] { net.FireClosed(Kind::Interstitial); });
     EXPECT_EQ(engine::Time::timeScale(), 1);
-    EXPECT_EQ(ads().unpausedTimeScale(), 1);
+    EXPECT_EQ(GameManager::AllowedTimeScale(), 1);
 }
 
 TEST_F(FullScreen, TheRestartRuleCountsNinetySecondsOfWallClock) {

@@ -94,4 +94,42 @@ TEST(AdsRun, TheFirstStartsAnswersTheInterstitialAndItsCloseAreTracedAndReplayTh
     EXPECT_EQ(again.trace, r.trace);
 }
 
+// The frame of a trace line ("frame":N), or -1.
+long FrameOf(const std::string& line) {
+    const auto at = line.find("\"frame\":");
+    return at == std::string::npos ? -1 : std::stol(line.substr(at + 8));
+}
+
+// A desktop recording: a game on the smallest board dropped to its end, a restart that shows
+// the interstitial, a focus loss under the ad (the pause dialog opens), then the ad's close.
+// The close must not start the clock under the pause dialog; Continue does.
+TEST(AdsRun, AClosingInterstitialLeavesAGamePausedUnderItPaused) {
+    fakes::TempDir dir;
+    std::string script =
+        "desktop\nseed 1\nframes 1500\nscene 0\nads fill=1,latency=0.5\n"
+        "set first_game_start=0\nset options_board_type=6\nset options_immediate_block_fall=1\n"
+        "20 press MainScreen/PlayButton\n";
+    for (int i = 0; i < 10; ++i)
+        script += std::to_string(30 + 6 * i) + " key_down down\n" + std::to_string(32 + 6 * i) + " key_up down\n";
+    script += "110 press RestartButton\n140 focus_lost\n340 press Ads/Close\n900 press ContinueButton\n";
+    fakes::WriteFileBytes(dir / "script.txt", script);
+    const RunResult r = Blockfall("--script '" + (dir / "script.txt").string() + "'", dir);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(Lines(r.trace, "\"e\":\"gameover\"").size(), 1u) << r.trace;
+    const std::vector<std::string> shown = Lines(r.trace, "\"op\":\"show\",\"name\":\"QuitToMainMenuDialog\"");
+    const std::vector<std::string> hidden = Lines(r.trace, "\"op\":\"hide\",\"name\":\"QuitToMainMenuDialog\"");
+    ASSERT_EQ(shown.size(), 1u) << r.trace;
+    ASSERT_EQ(hidden.size(), 1u) << r.trace;
+    const long pausedFrom = FrameOf(shown[0]), pausedTo = FrameOf(hidden[0]);
+    ASSERT_EQ(pausedFrom, 140);
+    ASSERT_EQ(FrameOf(Lines(r.trace, "\"placement\":\"interstitial\",\"op\":\"closed\"").at(0)), 340);
+    int landedAfter = 0;
+    for (const std::string& land : Lines(r.trace, "\"e\":\"land\"")) {
+        const long f = FrameOf(land);
+        EXPECT_FALSE(f >= pausedFrom && f <= pausedTo) << "a piece landed under the pause dialog: " << land.substr(0, 60);
+        if (f > pausedTo) ++landedAfter;
+    }
+    EXPECT_GT(landedAfter, 0) << "Continue lets the game go on";
+}
+
 }  // namespace
