@@ -138,6 +138,9 @@ Object* BuildEffectTemplate(engine::Engine& e, Object* templates) {
 GameOverDialog* BuildGameOverDialog(engine::Engine& e) {
     Object* panel = MakeDialogFrame(e, "GameOverDialog", theme::kCanvasDialogs, {860, 760});
     auto* dialog = panel->parent()->AddComponent<GameOverDialog>();
+    // The game is over: closing the dialog would leave a dead board with no way on. Its two
+    // buttons are the ways out.
+    dialog->ignoreBackPressed = true;
     MakeLabel(panel, "Title", At({0.5f, 1}, {0, -110}, {800, 120}), kGameOverTitle, 92, theme::kText);
     dialog->scoreText = MakeLabel(panel, "ScoreText", At({0.5f, 1}, {0, -270}, {800, 100}), "", 68, theme::kText);
     dialog->highscoreText = MakeLabel(panel, "HighscoreText", At({0.5f, 1}, {0, -380}, {800, 90}), "", 56, theme::kTextDim);

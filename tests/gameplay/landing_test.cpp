@@ -1,5 +1,8 @@
 // Landing, full rows, score, speed-up, sounds and game over.
+#include <string>
+
 #include "dialogs/game_over_dialog.h"
+#include "dialogs/quit_to_main_menu_dialog.h"
 #include "support/game_fixture.h"
 #include "gameplay/object_pooler.h"
 
@@ -143,9 +146,19 @@ TEST_F(LandingFast, TopRowLandingClearsItsRowsAndStillEndsTheGame) {
     EXPECT_EQ(gc().gameOverDialog->highscoreText->text, "New highscore!");
     EXPECT_EQ(store.GetInt("highscore_board_0", -1), 20000);
     for (const auto& r : gc().blockOutline) EXPECT_FALSE(r->object()->activeSelf());
-    // After the game the back key still answers: it closes the dialog.
+    // After the game the back key leaves the dialog up, and opens no pause over a dead board:
+    // its two buttons are the ways out.
     Press(Key::Escape);
-    EXPECT_FALSE(dm().isActiveDialog());
+    Press(Key::Escape);
+    EXPECT_EQ(dm().activeDialog(), static_cast<DialogWindow*>(gc().gameOverDialog.get()));
+    EXPECT_EQ(dm().openDialogCount(), 1u);
+    EXPECT_TRUE(gc().gameOverDialog->object()->activeSelf());
+    EXPECT_FALSE(gc().quitToMainMenuDialog->object()->activeSelf());
+    for (const char* button : {"BackToMenuButton", "RestartButton"}) {
+        const engine::Object* b = gc().gameOverDialog->object()->FindChild(std::string("Panel/") + button);
+        ASSERT_NE(b, nullptr) << button;
+        EXPECT_TRUE(b->activeInHierarchy()) << button;
+    }
 }
 
 TEST_F(LandingFast, HighscoreIsKeptPerBoardTypeAndAnEqualScoreIsNotNew) {
