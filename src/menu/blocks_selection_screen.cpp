@@ -2,6 +2,7 @@
 
 #include "ads/ads_manager.h"
 #include "app/game_manager.h"
+#include "app/prefs.h"
 #include "engine/button.h"
 #include "engine/image.h"
 #include "menu/menu.h"
@@ -34,6 +35,8 @@ void BlocksSelectionScreen::SelectBlocks(int val) {
     SetItemColor(gm->selectedBlocks(), NOT_SELECTED_COLOR);
     SetItemColor(val, SELECTED_COLOR);
     gm->SetSelectedBlocks(val);
+    // Written now: a choice kept only in memory is lost if the app dies before the next save.
+    Prefs::SaveToDisk();
     if (Menu* menu = mainMenu.get()) menu->Back();
 }
 

@@ -40,6 +40,8 @@ TEST_P(BlockSetChoice, Case) {
         EXPECT_EQ(CurrentScreen(), kMainScreen);
         EXPECT_FALSE(Visible(kBlocksScreen));
         EXPECT_EQ(store.values().at("selected_blocks"), fakes::MemorySettingsStore::Value(*c.chosen));
+        // On disk at once: a kill before the next scene change keeps the choice.
+        EXPECT_EQ(store.OnDisk<int>("selected_blocks"), *c.chosen);
         EXPECT_EQ(gm().selectedBlocks(), *c.chosen);
     }
     for (int set = 0; set < 5; ++set)
