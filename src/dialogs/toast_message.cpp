@@ -1,6 +1,7 @@
 #include "dialogs/toast_message.h"
 
 #include "ads/ads_manager.h"
+#include "app/game_manager.h"
 
 void ToastMessage::SetAlpha(float a) {
     if (engine::CanvasGroup* g = canvasGroup.get()) g->alpha = a;
@@ -14,13 +15,25 @@ void ToastMessage::Show(Done action) {
 
 void ToastMessage::OnEnabled() {
     AdsManager::OnBannerAdVisibilityChanged.Subscribe(this, &ToastMessage::HandleAdBannerVisibilityChanged);
+    GameManager::OnScreenOrientationChanged.Subscribe(this, &ToastMessage::HandleScreenOrientationChange);
+    GameManager::OnScreenResolutionChanged.Subscribe(this, &ToastMessage::HandleScreenResolutionChange);
 }
 
 void ToastMessage::OnDisabled() {
     AdsManager::OnBannerAdVisibilityChanged.Unsubscribe(this, &ToastMessage::HandleAdBannerVisibilityChanged);
+    GameManager::OnScreenOrientationChanged.Unsubscribe(this, &ToastMessage::HandleScreenOrientationChange);
+    GameManager::OnScreenResolutionChanged.Unsubscribe(this, &ToastMessage::HandleScreenResolutionChange);
 }
 
 void ToastMessage::HandleAdBannerVisibilityChanged() {
+    if (isActiveAndEnabled()) InitPosition();
+}
+
+void ToastMessage::HandleScreenOrientationChange(ScreenUtil::Orientation /*orientation*/) {
+    if (isActiveAndEnabled()) InitPosition();
+}
+
+void ToastMessage::HandleScreenResolutionChange(float /*width*/, float /*height*/) {
     if (isActiveAndEnabled()) InitPosition();
 }
 

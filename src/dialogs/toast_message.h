@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "engine/rect_transform.h"
 #include "engine/text_label.h"
+#include "util/screen_util.h"
 
 class ToastMessage : public engine::Component {
     ENGINE_COMPONENT(ToastMessage)
@@ -31,6 +32,9 @@ public:
 private:
     void InitPosition();
     void HandleAdBannerVisibilityChanged();
+    // The banner's height in canvas units changes with the screen: a turn or a resized window.
+    void HandleScreenOrientationChange(ScreenUtil::Orientation orientation);
+    void HandleScreenResolutionChange(float width, float height);
     engine::Routine ShowAnimation(Done action);
     void SetAlpha(float a);
 };

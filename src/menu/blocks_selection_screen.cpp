@@ -11,11 +11,13 @@
 void BlocksSelectionScreen::OnEnabled() {
     GameManager::OnScreenOrientationChanged.Subscribe(this, &BlocksSelectionScreen::HandleScreenOrientationChange);
     AdsManager::OnBannerAdVisibilityChanged.Subscribe(this, &BlocksSelectionScreen::HandleBannerAdVisibilityChange);
+    GameManager::OnScreenResolutionChanged.Subscribe(this, &BlocksSelectionScreen::HandleScreenResolutionChange);
 }
 
 void BlocksSelectionScreen::OnDisabled() {
     GameManager::OnScreenOrientationChanged.Unsubscribe(this, &BlocksSelectionScreen::HandleScreenOrientationChange);
     AdsManager::OnBannerAdVisibilityChanged.Unsubscribe(this, &BlocksSelectionScreen::HandleBannerAdVisibilityChange);
+    GameManager::OnScreenResolutionChanged.Unsubscribe(this, &BlocksSelectionScreen::HandleScreenResolutionChange);
 }
 
 void BlocksSelectionScreen::OnStart() {
@@ -72,6 +74,10 @@ void BlocksSelectionScreen::HandleScreenOrientationChange(ScreenUtil::Orientatio
 }
 
 void BlocksSelectionScreen::HandleBannerAdVisibilityChange() {
+    if (isActiveAndEnabled()) InitPositionAndSize();
+}
+
+void BlocksSelectionScreen::HandleScreenResolutionChange(float /*width*/, float /*height*/) {
     if (isActiveAndEnabled()) InitPositionAndSize();
 }
 

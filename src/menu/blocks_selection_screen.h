@@ -25,6 +25,8 @@ public:
 
     void HandleScreenOrientationChange(ScreenUtil::Orientation newOrientation);
     void HandleBannerAdVisibilityChange();
+    // A resized window changes the banner's height in canvas units.
+    void HandleScreenResolutionChange(float width, float height);
 
     void OnEnabled() override;
     void OnDisabled() override;

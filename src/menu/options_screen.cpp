@@ -14,11 +14,13 @@
 void OptionsScreen::OnEnabled() {
     GameManager::OnScreenOrientationChanged.Subscribe(this, &OptionsScreen::HandleScreenOrientationChange);
     AdsManager::OnBannerAdVisibilityChanged.Subscribe(this, &OptionsScreen::HandleAdBannerVisibilityChanged);
+    GameManager::OnScreenResolutionChanged.Subscribe(this, &OptionsScreen::HandleScreenResolutionChange);
 }
 
 void OptionsScreen::OnDisabled() {
     GameManager::OnScreenOrientationChanged.Unsubscribe(this, &OptionsScreen::HandleScreenOrientationChange);
     AdsManager::OnBannerAdVisibilityChanged.Unsubscribe(this, &OptionsScreen::HandleAdBannerVisibilityChanged);
+    GameManager::OnScreenResolutionChanged.Unsubscribe(this, &OptionsScreen::HandleScreenResolutionChange);
 }
 
 void OptionsScreen::Show() {
@@ -88,6 +90,10 @@ void OptionsScreen::HandleScreenOrientationChange(ScreenUtil::Orientation /*orie
 }
 
 void OptionsScreen::HandleAdBannerVisibilityChanged() {
+    if (isActiveAndEnabled()) InitPositionAndSize();
+}
+
+void OptionsScreen::HandleScreenResolutionChange(float /*width*/, float /*height*/) {
     if (isActiveAndEnabled()) InitPositionAndSize();
 }
 

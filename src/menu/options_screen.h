@@ -60,6 +60,8 @@ public:
 
     void HandleScreenOrientationChange(ScreenUtil::Orientation orientation);
     void HandleAdBannerVisibilityChanged();
+    // A resized window changes the banner's height in canvas units.
+    void HandleScreenResolutionChange(float width, float height);
 
     void OnEnabled() override;
     void OnDisabled() override;
