@@ -65,7 +65,7 @@ constexpr std::array<OptionRow, 8> kOptionRows = {{
     {"ShowArrowsUI", "On-screen arrows"},
     {"Privacy", "Privacy"},
 }};
-constexpr const char* kPrivacyCaption = "Change";
+constexpr const char* kPrivacyCaption = OptionsScreen::PERSONALIZED_TEXT;  // the answer, set when shown
 
 // List geometry in canvas units; seven rows fit a landscape screen without scrolling.
 constexpr float kListWidth = 1000;
@@ -256,11 +256,13 @@ OptionsScreen* BuildOptionsScreen(engine::Engine& e, Menu* menu) {
                   engine::TextAlign::MiddleLeft);
         const bool toggle = i == 0 || i >= 3;
         const bool privacy = i + 1 == kOptionRows.size();
-        engine::Button* b = MakeButton(row, std::string(r.name) + "Button", At({1, 0.5f}, {-24, 0}, {300, 84}, {1, 0.5f}),
+        // The privacy button names the answer, so it is wider and its words a little smaller.
+        engine::Button* b = MakeButton(row, std::string(r.name) + "Button",
+                                       At({1, 0.5f}, {-24, 0}, {privacy ? 440.0f : 300.0f, 84}, {1, 0.5f}),
                                        privacy ? kPrivacyCaption : "", toggle && !privacy ? OptionsScreen::OFF_COLOR : theme::kButton);
         RoundButton(b);
         engine::TextLabel* caption = CaptionOf(b);
-        caption->fontSize = 44;
+        caption->fontSize = privacy ? 40 : 44;
         if (toggle && !privacy) caption->color = theme::kTextOnLight;
         buttons[i] = b;
     }
@@ -280,6 +282,12 @@ OptionsScreen* BuildOptionsScreen(engine::Engine& e, Menu* menu) {
     buttons[5]->onClick.Bind(screen, &OptionsScreen::OnContinuousMovementClick);
     buttons[6]->onClick.Bind(screen, &OptionsScreen::OnShowArrowsUIClick);
     buttons[7]->onClick.Bind(screen, &OptionsScreen::ShowPrivacyPolicy);
+    // With the keyboard, Right steps a value on as a press does and Left steps it back; an
+    // on/off setting has one other value either way.
+    for (std::size_t i = 0; i + 1 < kOptionRows.size(); ++i) buttons[i]->onRight = buttons[i]->onClick;
+    for (std::size_t i : {0u, 3u, 4u, 5u, 6u}) buttons[i]->onLeft = buttons[i]->onClick;
+    buttons[1]->onLeft.Bind(screen, &OptionsScreen::OnSpeedPrevious);
+    buttons[2]->onLeft.Bind(screen, &OptionsScreen::OnBoardTypePrevious);
     root->GetComponent<engine::FocusScope>()->defaultFocus = buttons[0];
     return screen;
 }

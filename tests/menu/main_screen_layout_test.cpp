@@ -60,4 +60,19 @@ TEST_F(MainScreenShapes, ADesktopQuitButtonOpensTheQuitDialog) {
     EXPECT_EQ(dm().activeDialog(), Get<QuitGameDialog>("QuitGameDialog"));
 }
 
+// A 390x844 phone is narrower than the lists are laid out for: their rows keep a margin.
+TEST_F(MainScreenShapes, ListRowsKeepAMarginOnANarrowPhone) {
+    Start(390, 844);
+    for (const auto& [button, row] : {std::pair{"MainScreen/OptionsButton", kOptionsList + "SoundRow"},
+                                      std::pair{"MainScreen/BlocksButton", kBlocksList + "BlockSet1"}}) {
+        Press(button);
+        Step(2);
+        const engine::Rect r = Get<engine::RectTransform>(row)->ScreenRect();
+        EXPECT_GE(r.x, 12) << row;
+        EXPECT_LE(r.xMax(), 390 - 12) << row;
+        menu().ShowMainScreen();
+        Step(2);
+    }
+}
+
 }  // namespace
