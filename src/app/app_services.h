@@ -4,6 +4,8 @@
 // setter of its own. A launcher or a test fixture installs a set for its scope; the set
 // before it comes back at the end, so no test leaks a service into the next one.
 // Null where nothing implements a service yet: callers treat null as "not available".
+#include "app/run_rules.h"
+
 namespace platform {
 class ISettingsStore;
 class IClock;
@@ -30,6 +32,8 @@ struct AppServices {
     // components; the engine itself takes them from its back end.
     platform::ITextRasterizer* text = nullptr;
     platform::IAudioOutput* audio = nullptr;
+    // The front end's rules for this run.
+    RunRules rules{};
 
     // The installed set; all null when none is.
     static const AppServices& current();

@@ -17,9 +17,9 @@
 #include "menu/block_set_preview.h"
 #include "menu/blocks_selection_screen.h"
 #include "menu/main_screen.h"
+#include "menu/main_screen_layout.h"
 #include "menu/menu.h"
 #include "menu/options_screen.h"
-#include "menu/orientation_layout.h"
 #include "menu/screen_fade_in.h"
 
 using engine::Object;
@@ -65,7 +65,7 @@ constexpr std::array<OptionRow, 8> kOptionRows = {{
     {"ShowArrowsUI", "On-screen arrows"},
     {"Privacy", "Privacy"},
 }};
-constexpr const char* kPrivacyCaption = "Change";
+constexpr const char* kPrivacyCaption = OptionsScreen::PERSONALIZED_TEXT;  // the answer, set when shown
 
 // List geometry in canvas units; seven rows fit a landscape screen without scrolling.
 constexpr float kListWidth = 1000;
@@ -179,17 +179,10 @@ engine::RectTransform* MakeList(Object* screen, float contentHeight, engine::Rec
 MainScreen* BuildMainScreen(engine::Engine& e) {
     auto* screen = MakeScreen<MainScreen>(e, "MainScreen");
     Object* root = screen->object();
-    // Portrait stacks the title over the buttons; landscape puts them side by side.
-    constexpr Vec2 kPortraitButtons{0.5f, 0.40f}, kLandscapeButtons{0.72f, 0.5f};
-    auto place = [](Object* o, Vec2 portrait, Vec2 landscape, Vec2 offset = {0, 0}) {
-        auto* layout = o->AddComponent<OrientationLayout>();
-        layout->portrait = {portrait, offset};
-        layout->landscape = {landscape, offset};
-    };
-    place(MakePreview(root, "Pieces", At({0.5f, 0.84f}, {0, 0}, {960, 150}), 52, 32, -1)->object(), {0.5f, 0.84f},
-          {0.28f, 0.64f});
+    // Where each part goes is MainScreenLayout's, by the window's shape; these are the portrait places.
+    constexpr Vec2 kPortraitButtons{0.5f, 0.40f};
+    BlockSetPreview* pieces = MakePreview(root, "Pieces", At({0.5f, 0.84f}, {0, 0}, {960, 150}), 52, 32, -1);
     Object* title = MakeLabel(root, "Title", At({0.5f, 0.73f}, {0, 0}, {1000, 200}), kTitle, 140, theme::kText)->object();
-    place(title, {0.5f, 0.73f}, {0.28f, 0.44f});
     auto* bob = title->AddComponent<TransformAnimation>();
     bob->endValue = {0, kTitleBob, 0};
     bob->duration = bob->reverseDuration = kTitleBobLeg;
@@ -200,7 +193,6 @@ MainScreen* BuildMainScreen(engine::Engine& e) {
     bob->unscaledTime = true;
     // The buttons are the screen's own children (short press paths); MenuButtons marks their area.
     Object* area = MakeUi(root, "MenuButtons", At(kPortraitButtons, {0, 0}, {700, 540}));
-    place(area, kPortraitButtons, kLandscapeButtons);
     screen->menuButtons = area->GetComponent<engine::RectTransform>();
     struct ButtonSpec {
         const char* name;
@@ -211,19 +203,30 @@ MainScreen* BuildMainScreen(engine::Engine& e) {
     };
     const ButtonSpec specs[] = {{"PlayButton", kPlay, 180, {640, 180}, theme::kButton},
                                 {"BlocksButton", kBlockSets, -30, {560, 136}, theme::kButtonQuiet},
-                                {"OptionsButton", kOptions, -196, {560, 136}, theme::kButtonQuiet}};
-    engine::Button* made[3] = {};
-    for (int i = 0; i < 3; ++i) {
+                                {"OptionsButton", kOptions, -196, {560, 136}, theme::kButtonQuiet},
+                                {"QuitButton", kQuit, -362, {560, 136}, theme::kButtonQuiet}};
+    engine::Button* made[4] = {};
+    for (int i = 0; i < 4; ++i) {
         const ButtonSpec& b = specs[i];
         made[i] = MakeButton(root, b.name, At(kPortraitButtons, {0, b.y}, b.size), b.caption, b.color);
         RoundButton(made[i]);
-        place(made[i]->object(), kPortraitButtons, kLandscapeButtons, {0, b.y});
     }
-    engine::Button *play = made[0], *blocks = made[1], *options = made[2];
+    engine::Button *play = made[0], *blocks = made[1], *options = made[2], *quit = made[3];
+    quit->object()->SetActive(false);  // the layout shows it where the run's rules ask for it
     screen->playBtnText = CaptionOf(play);
     play->onClick.Bind(screen, &MainScreen::PlayGame);
     blocks->onClick.Bind(screen, &MainScreen::ShowBlocksSelectionScreen);
     options->onClick.Bind(screen, &MainScreen::ShowOptionsScreen);
+    quit->onClick.Bind(screen, &MainScreen::ShowQuitGameDialog);
+    auto* layout = root->AddComponent<MainScreenLayout>();
+    auto rectOf = [](engine::Component* c) { return c->object()->GetComponent<engine::RectTransform>(); };
+    layout->pieces = rectOf(pieces);
+    layout->title = title->GetComponent<engine::RectTransform>();
+    layout->menuButtons = screen->menuButtons.get();
+    layout->play = rectOf(play);
+    layout->blocks = rectOf(blocks);
+    layout->options = rectOf(options);
+    layout->quit = rectOf(quit);
     root->GetComponent<engine::FocusScope>()->defaultFocus = play;
     return screen;
 }
@@ -253,11 +256,13 @@ OptionsScreen* BuildOptionsScreen(engine::Engine& e, Menu* menu) {
                   engine::TextAlign::MiddleLeft);
         const bool toggle = i == 0 || i >= 3;
         const bool privacy = i + 1 == kOptionRows.size();
-        engine::Button* b = MakeButton(row, std::string(r.name) + "Button", At({1, 0.5f}, {-24, 0}, {300, 84}, {1, 0.5f}),
+        // The privacy button names the answer, so it is wider and its words a little smaller.
+        engine::Button* b = MakeButton(row, std::string(r.name) + "Button",
+                                       At({1, 0.5f}, {-24, 0}, {privacy ? 440.0f : 300.0f, 84}, {1, 0.5f}),
                                        privacy ? kPrivacyCaption : "", toggle && !privacy ? OptionsScreen::OFF_COLOR : theme::kButton);
         RoundButton(b);
         engine::TextLabel* caption = CaptionOf(b);
-        caption->fontSize = 44;
+        caption->fontSize = privacy ? 40 : 44;
         if (toggle && !privacy) caption->color = theme::kTextOnLight;
         buttons[i] = b;
     }
@@ -277,6 +282,12 @@ OptionsScreen* BuildOptionsScreen(engine::Engine& e, Menu* menu) {
     buttons[5]->onClick.Bind(screen, &OptionsScreen::OnContinuousMovementClick);
     buttons[6]->onClick.Bind(screen, &OptionsScreen::OnShowArrowsUIClick);
     buttons[7]->onClick.Bind(screen, &OptionsScreen::ShowPrivacyPolicy);
+    // With the keyboard, Right steps a value on as a press does and Left steps it back; an
+    // on/off setting has one other value either way.
+    for (std::size_t i = 0; i + 1 < kOptionRows.size(); ++i) buttons[i]->onRight = buttons[i]->onClick;
+    for (std::size_t i : {0u, 3u, 4u, 5u, 6u}) buttons[i]->onLeft = buttons[i]->onClick;
+    buttons[1]->onLeft.Bind(screen, &OptionsScreen::OnSpeedPrevious);
+    buttons[2]->onLeft.Bind(screen, &OptionsScreen::OnBoardTypePrevious);
     root->GetComponent<engine::FocusScope>()->defaultFocus = buttons[0];
     return screen;
 }

@@ -71,19 +71,23 @@ Object* BuildPrivacyPolicyDialogTemplate(engine::Engine& e, bool atStart) {
     Object* root = MakeFrame(e, atStart ? "PrivacyPolicyDialog" : "PrivacyPolicyConsentDialog", panel, kStretch);
     auto* dialog = root->AddComponent<PrivacyPolicyDialog>();
     dialog->ignoreBackPressed = true;  // until the first answer; Show lifts it after
-    // The texts hang from the top and the choices stand on the bottom; together they need
-    // about 690 units, which a landscape phone with the banner shown still has.
-    MakeLabel(panel, "Title", At({0.5f, 1}, {0, -80}, {880, 100}), atStart ? kConsentTitleAtStart : kConsentTitle, 64,
-              theme::kText);
-    MakeLabel(panel, "Line1", At({0.5f, 1}, {0, -175}, {880, 60}), kConsentLine1, 42, theme::kText);
-    MakeLabel(panel, "Line2", At({0.5f, 1}, {0, -240}, {880, 60}), kConsentLine2, 42, theme::kText);
-    MakeLabel(panel, "Line3", At({0.5f, 1}, {0, -305}, {880, 60}), kConsentLine3, 36, theme::kTextDim);
+    // The rect the dialog lays out runs from under the top to the banner; on a tall phone most
+    // of it would be empty. So it is clear, and a panel as tall as the texts and choices need
+    // stands in its middle, with them on it (they stay the rect's children: scripts press them
+    // by those paths). A landscape phone with the banner shown is about as tall as the panel.
+    panel->GetComponent<engine::Image>()->color = {0, 0, 0, 0};
+    constexpr float kCard = 760, kTop = kCard * 0.5f;
+    MakeImage(panel, "Card", {{0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, kCard}}, theme::kSolidPanel);
+    auto at = [](float y, Vec2 size) { return At({0.5f, 0.5f}, {0, y}, size); };
+    MakeLabel(panel, "Title", at(kTop - 80, {880, 100}), atStart ? kConsentTitleAtStart : kConsentTitle, 64, theme::kText);
+    MakeLabel(panel, "Line1", at(kTop - 175, {880, 60}), kConsentLine1, 42, theme::kText);
+    MakeLabel(panel, "Line2", at(kTop - 240, {880, 60}), kConsentLine2, 42, theme::kText);
+    MakeLabel(panel, "Line3", at(kTop - 305, {880, 60}), kConsentLine3, 36, theme::kTextDim);
     engine::Button* personal =
-        MakeButton(panel, kPersonalizedButton, At({0.5f, 0}, {0, 300}, {700, 100}), kPersonalized, theme::kButton);
+        MakeButton(panel, kPersonalizedButton, at(-kTop + 300, {700, 100}), kPersonalized, theme::kButton);
     engine::Button* nonPersonal =
-        MakeButton(panel, kNonPersonalizedButton, At({0.5f, 0}, {0, 185}, {700, 100}), kNonPersonalized, theme::kButton);
-    engine::Button* policy =
-        MakeButton(panel, kPrivacyPolicyButton, At({0.5f, 0}, {0, 70}, {520, 84}), kPolicy, theme::kBackButton);
+        MakeButton(panel, kNonPersonalizedButton, at(-kTop + 185, {700, 100}), kNonPersonalized, theme::kButton);
+    engine::Button* policy = MakeButton(panel, kPrivacyPolicyButton, at(-kTop + 70, {520, 84}), kPolicy, theme::kBackButton);
     personal->onClick.Bind(dialog, &PrivacyPolicyDialog::PersonalizedAds);
     nonPersonal->onClick.Bind(dialog, &PrivacyPolicyDialog::NonPersonalizedAds);
     policy->onClick.Bind(dialog, &PrivacyPolicyDialog::ShowPrivacyPolicy);

@@ -14,6 +14,10 @@ class Button : public Component {
 public:
     bool interactable = true;
     Callback onClick;
+    // Left and Right on the focused button, in place of moving the focus: a setting's row
+    // steps its value back and on. Unset: the arrows move the focus as usual.
+    Callback onLeft;
+    Callback onRight;
     Color normalColor{1, 1, 1, 1};
     Color hoverColor{1.14f, 1.14f, 1.14f, 1};  // a little lighter, clamped at white when drawn
     Color pressedColor{0.78f, 0.78f, 0.78f, 1};
@@ -35,7 +39,7 @@ public:
     void OnDisabled() override;
     void OnUpdate() override;
     bool quiet() const override;
-    ENGINE_REFS(targetGraphic, onClick)
+    ENGINE_REFS(targetGraphic, onClick, onLeft, onRight)
 
 private:
     Image* Target() const;  // the picture it tints: targetGraphic, or the Image beside it

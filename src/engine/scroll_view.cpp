@@ -50,4 +50,21 @@ void ScrollView::SetVerticalNormalizedPosition(float value) {
     MoveContent(*rt, c, wantedTop - c.yMax());
 }
 
+void ScrollView::ScrollIntoView(const Object& o) {
+    RectTransform* rt = content.get();
+    if (!rt || !vertical) return;
+    const Object* item = &o;
+    while (item->parent() && item->parent() != rt->object()) item = item->parent();
+    if (!item->parent()) return;  // not in this list
+    const RectTransform* itemRT = item->GetComponent<RectTransform>();
+    if (!itemRT) return;
+    const Rect view = RectTransform::SpaceOf(*object()).CanvasRect();
+    const Rect r = itemRT->WorldRect();
+    // Up when it hangs below the view, down when it sticks out above; a taller item shows its top.
+    float dy = 0;
+    if (r.yMax() > view.yMax() || r.height > view.height) dy = view.yMax() - r.yMax();
+    else if (r.y < view.y) dy = view.y - r.y;
+    ScrollBy(dy);
+}
+
 }  // namespace engine

@@ -23,6 +23,9 @@ public:
     // 1 with the content's top at the viewport's top, 0 with its bottom at the viewport's bottom.
     float verticalNormalizedPosition() const;
     void SetVerticalNormalizedPosition(float value);
+    // Scrolls as little as needed to bring the item of the content that holds o (o itself, or
+    // the content's child above it) wholly into the viewport, as far as the ends allow.
+    void ScrollIntoView(const Object& o);
 
     ENGINE_REFS(content)
 

@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "engine/object.h"
 #include "engine/rect_transform.h"
+#include "engine/scroll_view.h"
 
 namespace engine {
 
@@ -119,18 +120,34 @@ void UiFocus::Dispatch(Engine& engine) {
         now = mButtons[static_cast<std::size_t>(i)];
     } else {
         const std::pair<Key, Vec2> arrows[] = {{Key::Up, {0, 1}}, {Key::Down, {0, -1}}, {Key::Left, {-1, 0}}, {Key::Right, {1, 0}}};
-        for (const auto& [key, direction] : arrows)
-            if (input.GetKeyDown(key))
-                if (Button* b = Neighbour(mButtons, now, direction)) now = b;
+        for (const auto& [key, direction] : arrows) {
+            if (!input.GetKeyDown(key)) continue;
+            // A button that steps a value keeps the focus on Left and Right.
+            if ((key == Key::Left && now->onLeft.isSet()) || (key == Key::Right && now->onRight.isSet())) continue;
+            if (Button* b = Neighbour(mButtons, now, direction)) now = b;
+        }
     }
+    const bool moved = mFocused != now->handle();
     mFocused = now->handle();
+    // A focus moved into a list brings its row into view (not under the banner, not clipped).
+    if (moved)
+        for (Object* o = now->object()->parent(); o; o = o->parent())
+            if (auto* scroll = o->GetComponent<ScrollView>()) {
+                scroll->ScrollIntoView(*now->object());
+                break;
+            }
+    const Callback* step = nullptr;
+    if (input.GetKeyDown(Key::Left) && now->onLeft.isSet()) step = &now->onLeft;
+    if (input.GetKeyDown(Key::Right) && now->onRight.isSet()) step = &now->onRight;
     // Keys the UI used are not the game's as well: a Space that pressed Continue must not
     // also turn the piece once the dialog has gone.
     for (Key k : {Key::Up, Key::Down, Key::Left, Key::Right, Key::Tab}) input.Consume(k);
     const bool press = input.GetKeyDown(Key::Return) || input.GetKeyDown(Key::Space);
     input.Consume(Key::Return);
     input.Consume(Key::Space);
-    if (press) now->Click();  // last: the handler may change anything
+    // Last: the handler may change anything.
+    if (press) now->Click();
+    else if (step) (*step)();
 }
 
 }  // namespace engine

@@ -135,6 +135,7 @@ int RunDesktopCommand(const Options& o, const std::string& assetsRoot) {
     AppServices withWiring = run.services();
     wiring.Fill(withWiring);
     withWiring.adNetwork = &ads;
+    withWiring.rules.quitButton = true;
     ScopedAppServices installedWiring(withWiring);
     // A window can be resized, which a phone's screen cannot: the layouts follow that too.
     GameManager::WatchScreenResolution(true);

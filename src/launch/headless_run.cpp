@@ -122,6 +122,7 @@ int RunHeadless(const HeadlessOptions& options, const AppServices& services, std
         withBackend.text = &backend;
         withBackend.audio = &backend;
         withBackend.adNetwork = &ads;
+        withBackend.rules.quitButton = options.desktopRules;  // a recording plays on the window it was made in
         std::optional<FrameClock> frameClock;
         if (services.clock) withBackend.clock = &frameClock.emplace(*services.clock, e);
         ScopedAppServices installedWithBackend(withBackend);

@@ -66,6 +66,7 @@ void BlocksSelectionScreen::InitPositionAndSize() {
         list->SetOffsetMax({0, -170});
         // The list ends just above the bottom banner.
         list->SetOffsetMin({0, AdsManager::BannerCanvasHeight()});
+        FitListToWidth(list);
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "ads/ads_manager.h"
 #include "app/game_manager.h"
+#include "dialogs/dialog_manager.h"
+#include "dialogs/quit_game_dialog.h"
 #include "menu/blocks_selection_screen.h"
 #include "menu/menu.h"
 #include "menu/options_screen.h"
@@ -32,4 +34,10 @@ void MainScreen::ShowBlocksSelectionScreen() {
 
 void MainScreen::ShowOptionsScreen() {
     if (Menu* menu = mainMenu.get()) menu->ChangeScreen(optionsScreen.get());
+}
+
+void MainScreen::ShowQuitGameDialog() {
+    Menu* menu = mainMenu.get();
+    DialogManager* dm = GameManager::dialogManager.get();
+    if (menu && dm) dm->ShowDialog(menu->quitGameDialog.get());
 }

@@ -24,6 +24,8 @@ public:
     void PlayGame();
     void ShowBlocksSelectionScreen();
     void ShowOptionsScreen();
+    // The desktop's Quit button: the quit dialog the back key opens on a phone.
+    void ShowQuitGameDialog();
 
     ENGINE_REFS(mainMenu, playBtnText, blocksSelectionScreen, optionsScreen, menuButtons)
 };

@@ -1,6 +1,7 @@
 #pragma once
 // The contract of every menu screen and its base component.
 #include "engine/engine.h"
+#include "engine/rect_transform.h"
 
 class IMenuScreen {
 public:
@@ -18,4 +19,9 @@ public:
     // Makes the screen's object active and reports the visit under the object's name.
     void Show() override;
     void Hide() override;
+
+    // A list keeps a margin on both sides of a narrow screen: its content, laid out for the
+    // widest, is scaled down to the viewport's width less the margins.
+    static void FitListToWidth(engine::RectTransform* viewport);
+    static constexpr float LIST_MARGIN = 40;  // canvas units
 };

@@ -52,6 +52,7 @@ void OptionsScreen::Init() {
     SetButton(showArrowsUIBtn.get(), gm->showArrowsUI);
     SetButton(speedBtn.get(), SpeedText(gm->speed));
     SetBoardTypeButton();
+    SetPrivacyButton();
     // Only EU users get the privacy row.
     if (engine::Button* privacy = privacyBtn.get())
         if (engine::Object* row = privacy->object()->parent()) row->SetActive(PrivacyConsent::isEuUser());
@@ -82,6 +83,7 @@ void OptionsScreen::InitPositionAndSize() {
         list->SetOffsetMax({0, -170});
         // The list ends just above the bottom banner.
         list->SetOffsetMin({0, AdsManager::BannerCanvasHeight()});
+        FitListToWidth(list);
     }
 }
 
@@ -114,26 +116,44 @@ void OptionsScreen::SetBoardTypeButton() {
     if (GameManager* gm = GameManager::instance()) SetButton(boardTypeBtn.get(), BoardTypeText(gm->boardType));
 }
 
+void OptionsScreen::SetPrivacyButton() {
+    engine::Button* b = privacyBtn.get();
+    if (!b || b->object()->children().empty()) return;
+    auto* label = b->object()->children().front()->GetComponent<engine::TextLabel>();
+    const char* text = PrivacyConsent::isPersonalizedAds() ? PERSONALIZED_TEXT : NON_PERSONALIZED_TEXT;
+    if (label && label->text != text) label->text = text;
+}
+
+void OptionsScreen::OnUpdate() { SetPrivacyButton(); }
+
 void OptionsScreen::OnSoundClick() {
     if (GameManager* gm = GameManager::instance()) Toggle(gm->sound, soundBtn.get(), SOUND, Analytics::OPTIONS_SOUND);
 }
 
-void OptionsScreen::OnSpeedClick() {
+void OptionsScreen::OnSpeedClick() { StepSpeed(true); }
+void OptionsScreen::OnSpeedPrevious() { StepSpeed(false); }
+void OptionsScreen::OnBoardTypeClick() { StepBoardType(true); }
+void OptionsScreen::OnBoardTypePrevious() { StepBoardType(false); }
+
+void OptionsScreen::StepSpeed(bool forward) {
     GameManager* gm = GameManager::instance();
     if (!gm) return;
     // Exact steps; any other stored value starts the cycle again at 1.
     const float s = gm->speed;
-    gm->speed = s == 1.0f ? 1.5f : s == 1.5f ? 2.0f : s == 2.0f ? 0.75f : 1.0f;
+    if (forward) gm->speed = s == 1.0f ? 1.5f : s == 1.5f ? 2.0f : s == 2.0f ? 0.75f : 1.0f;
+    else gm->speed = s == 1.5f ? 1.0f : s == 2.0f ? 1.5f : s == 0.75f ? 2.0f : s == 1.0f ? 0.75f : 1.0f;
     SetButton(speedBtn.get(), SpeedText(gm->speed));
     Prefs::Save(SPEED, gm->speed);
     Analytics::CustomEvent(Analytics::EVENT_OPTIONS, Analytics::OPTIONS_SPEED, FloatText(gm->speed));
 }
 
-void OptionsScreen::OnBoardTypeClick() {
+void OptionsScreen::StepBoardType(bool forward) {
     GameManager* gm = GameManager::instance();
     if (!gm) return;
-    int next = gm->boardType + 1;
-    if (next > board_geometry::kBoardTypes - 1) next = 0;
+    constexpr int n = board_geometry::kBoardTypes;
+    int next = forward ? gm->boardType + 1 : gm->boardType - 1;
+    if (next > n - 1) next = 0;
+    if (next < 0) next = n - 1;
     gm->boardType = next;
     SetBoardTypeButton();
     Prefs::Save(BOARD_TYPE, gm->boardType);
@@ -172,6 +192,9 @@ void OptionsScreen::OnShowArrowsUIClick() {
 void OptionsScreen::ShowPrivacyPolicy() {
     DialogManager* dm = GameManager::dialogManager.get();
     if (!dm) return;
-    if (const engine::Object* tmpl = dm->privacyPolicyConsentDialogTemplate.get()) dm->CreateAndShowDialog(tmpl);
+    if (const engine::Object* tmpl = dm->privacyPolicyConsentDialogTemplate.get())
+        if (DialogWindow* dialog = dm->CreateAndShowDialog(tmpl))
+            if (engine::Object* hint = dialog->object()->FindChild("Backdrop/Content/Line3"))
+                if (auto* label = hint->GetComponent<engine::TextLabel>()) label->text = PRIVACY_HINT_TEXT;
     Analytics::CustomEvent(Analytics::EVENT_OPTIONS, Analytics::OPTIONS_PRIVACY, Analytics::OPTIONS_PRIVACY_SHOW);
 }

@@ -28,6 +28,11 @@ public:
     static constexpr engine::Color ON_COLOR{80 / 255.0f, 231 / 255.0f, 111 / 255.0f, 1};
     static constexpr const char* OFF_TEXT = "Off";
     static constexpr const char* ON_TEXT = "On";
+    // The privacy row's button shows the answer it changes.
+    static constexpr const char* PERSONALIZED_TEXT = "Personalised";
+    static constexpr const char* NON_PERSONALIZED_TEXT = "Non-personalised";
+    // The consent question's last line, when it is asked from here.
+    static constexpr const char* PRIVACY_HINT_TEXT = "You can change this here at any time.";
 
     engine::Ref<engine::Button> soundBtn;
     engine::Ref<engine::Button> speedBtn;
@@ -51,6 +56,9 @@ public:
     void OnImmediateBlockFallClick();
     void OnContinuousMovementClick();
     void OnShowArrowsUIClick();
+    // Left on a focused row: the value before, where a press gives the one after.
+    void OnSpeedPrevious();
+    void OnBoardTypePrevious();
     void ShowPrivacyPolicy();
 
     // "1.5x": the speed in its shortest decimal form.
@@ -65,6 +73,9 @@ public:
 
     void OnEnabled() override;
     void OnDisabled() override;
+    // Follows the privacy answer, which the consent dialog over the screen may change.
+    void OnUpdate() override;
+    bool quiet() const override { return true; }  // only a player's answer changes what it shows
     ENGINE_REFS(soundBtn, speedBtn, boardTypeBtn, showBlockOutlineBtn, immediateBlockFallBtn, continuousMovementBtn,
                 showArrowsUIBtn, privacyBtn, titleRT, scrollViewRT)
 
@@ -75,6 +86,9 @@ private:
     static void SetButton(engine::Button* btn, bool on);
     static void SetButton(engine::Button* btn, const std::string& text);
     void SetBoardTypeButton();
+    void SetPrivacyButton();
+    void StepSpeed(bool forward);
+    void StepBoardType(bool forward);
     // The four plain toggles share one press.
     void Toggle(bool& setting, engine::Button* btn, const char* key, std::string_view eventKey);
 };

@@ -110,6 +110,16 @@ std::vector<Case> Cases() {
          [](KeyboardFocus& w) { return w.Caption(kOptionsList + "SpeedRow/SpeedButton") == "1.5x"; }},
         {"options", options, {{Key::Shift, Key::Tab}}, "BackButton", Key::Return,
          [](KeyboardFocus& w) { return w.OnMenu(kMainScreen); }},
+        // Left and Right step the focused row's value and keep the focus on it.
+        {"options", options, {}, "SoundButton", Key::Right, [](KeyboardFocus& w) { return w.store.GetInt("options_sound", 1) == 0; }},
+        {"options", options, {{Key::Down}, {Key::Right}, {Key::Right}}, "SpeedButton", Key::Left,
+         [](KeyboardFocus& w) { return w.Caption(kOptionsList + "SpeedRow/SpeedButton") == "1.5x"; }},
+        {"options", options, {{Key::Down}, {Key::Left}}, "SpeedButton", Key::Left,
+         [](KeyboardFocus& w) { return w.Caption(kOptionsList + "SpeedRow/SpeedButton") == "2x"; }},
+        {"options", options, {{Key::Down}, {Key::Down}, {Key::Left}}, "BoardTypeButton", Key::Left,
+         [](KeyboardFocus& w) { return w.store.GetInt("options_board_type", 0) == 6; }},
+        {"options", options, {{Key::Down}, {Key::Down}, {Key::Down}}, "ShowBlockOutlineButton", Key::Left,
+         [](KeyboardFocus& w) { return w.store.GetInt("options_show_block_outline", 1) == 0; }},
         {"blocks", blocks, {}, "BlockSet1", Key::Return, [](KeyboardFocus& w) { return w.OnMenu(kMainScreen); }},
         {"blocks", blocks, {{Key::Down}}, "BlockSet2", Key::Return,
          [](KeyboardFocus& w) { return w.OnMenu(kMainScreen) && w.store.GetInt("selected_blocks", 0) == 1; }},
@@ -164,6 +174,31 @@ INSTANTIATE_TEST_SUITE_P(EveryScreenAndDialog, KeyboardFocusTable, testing::Valu
                              std::string name = std::to_string(info.index) + "_" + info.param.focused;
                              return name;
                          });
+
+// A window too short for the list: the focus walks down the rows and each one it reaches
+// is scrolled wholly into the list's view, and back up again.
+TEST_F(KeyboardFocus, TheFocusedOptionRowIsAlwaysInView) {
+    Start(960, 400);
+    Settle();
+    Keys({{Key::Down}, {Key::Down}, {Key::Return}});
+    Settle();
+    const engine::Rect view = Get<engine::RectTransform>("OptionsScreen/List")->WorldRect();
+    const char* rows[] = {"SoundRow", "SpeedRow", "BoardTypeRow", "ShowBlockOutlineRow", "ImmediateBlockFallRow",
+                          "ContinuousMovementRow", "ShowArrowsUIRow"};
+    auto inView = [&](const char* row) {
+        const engine::Rect r = Get<engine::RectTransform>(kOptionsList + row)->WorldRect();
+        return r.y >= view.y - 0.5f && r.yMax() <= view.yMax() + 0.5f;
+    };
+    ASSERT_FALSE(inView(rows[6])) << "the window must be too short for the whole list";
+    for (int i = 1; i < 7; ++i) {
+        Keys({{Key::Down}});
+        EXPECT_TRUE(inView(rows[i])) << rows[i];
+    }
+    for (int i = 5; i >= 0; --i) {
+        Keys({{Key::Up}});
+        EXPECT_TRUE(inView(rows[i])) << rows[i];
+    }
+}
 
 TEST_F(KeyboardFocus, InPlayTheKeysStayTheGames) {
     Start();

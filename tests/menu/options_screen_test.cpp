@@ -127,6 +127,29 @@ TEST_F(Options, ThePrivacyRowIsHidden) {
     EXPECT_TRUE(Visible(kOptionsList + "SoundRow"));
 }
 
+// An EU player sees the answer on the row's button, and the question asked from here does
+// not send them to Options; the button follows the answer at once.
+TEST_F(Options, ThePrivacyRowShowsTheAnswerItChanges) {
+    store.SetInt("first_game_start", 0);
+    store.SetInt("eu_user", 1);
+    store.SetInt("personalized_ads", 0);
+    store.SetString("privacy_consent_given_at", "133000000000000000");
+    Open();
+    const std::string privacy = Button("Privacy");
+    ASSERT_TRUE(Visible(privacy));
+    EXPECT_EQ(Caption(privacy), OptionsScreen::NON_PERSONALIZED_TEXT);
+    Press(privacy);
+    Step();
+    ASSERT_TRUE(dm().isActiveDialog());
+    engine::Object* content = dm().activeDialog()->object()->FindChild("Backdrop/Content");
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(content->FindChild("Line3")->GetComponent<engine::TextLabel>()->text, OptionsScreen::PRIVACY_HINT_TEXT);
+    const engine::Rect r = content->FindChild("PersonalizedButton")->GetComponent<engine::RectTransform>()->ScreenRect();
+    backend->Tap(r.x + r.width * 0.5f, r.y + r.height * 0.5f);
+    Step(2);
+    EXPECT_EQ(Caption(privacy), OptionsScreen::PERSONALIZED_TEXT);
+}
+
 TEST_F(Options, LeavingTheScreenWritesTheStoreToDisk) {
     Open();
     Press(Button("Sound"));
