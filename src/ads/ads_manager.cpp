@@ -8,6 +8,7 @@
 #include "app/main_thread_executor.h"
 #include "engine/engine.h"
 #include "privacy/privacy_consent.h"
+#include "util/saturating.h"
 
 namespace {
 
@@ -276,7 +277,7 @@ void AdsManager::HandleOnAdFailedToLoad(const std::string& /*error*/) {
 }
 
 void AdsManager::HandleOnAdLeavingApplication() {
-    if (GameManager* gm = GameManager::instance()) ++gm->bannerClickCount;
+    if (GameManager* gm = GameManager::instance()) SaturatingIncrement(gm->bannerClickCount);
 }
 
 void AdsManager::HandleScreenOrientationChanged(ScreenUtil::Orientation /*orientation*/) {
@@ -425,7 +426,7 @@ void AdsManager::HandleOnRectangleAdFailedToLoad(const std::string& /*error*/) {
 }
 
 void AdsManager::HandleOnRectangleAdLeavingApplication() {
-    if (GameManager* gm = GameManager::instance()) ++gm->rectangleBannerClickCount;
+    if (GameManager* gm = GameManager::instance()) SaturatingIncrement(gm->rectangleBannerClickCount);
 }
 
 // --- interstitial -----------------------------------------------------------------------
@@ -495,7 +496,7 @@ void AdsManager::HandleInterstitialOnAdClosed() {
 }
 
 void AdsManager::HandleInterstitialOnAdLeavingApplication() {
-    if (GameManager* gm = GameManager::instance()) ++gm->interstitialClickCount;
+    if (GameManager* gm = GameManager::instance()) SaturatingIncrement(gm->interstitialClickCount);
 }
 
 // --- rewarded video -----------------------------------------------------------------------

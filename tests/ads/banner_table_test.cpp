@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -181,6 +182,41 @@ TEST_F(Banners, RectangleBannerTable) {
         EXPECT_EQ(RectangleFlags(), row.flags);
         EXPECT_EQ(TakeCalls(), row.calls);
         EXPECT_EQ(gm().rectangleBannerClickCount - clicks, std::string(row.name) == "leaving application" ? 1 : 0);
+    }
+}
+
+// The click counters stop at the top of the int range, as the other counters do, instead of
+// wrapping to a negative count on disk.
+TEST_F(Banners, ClickCountersSaturate) {
+    struct Case {
+        const char* name;
+        Kind kind;
+        int GameManager::*counter;
+        const char* key;  // where it is stored; the rectangle's is not
+    };
+    const std::vector<Case> cases = {
+        {"bottom banner", Kind::Banner, &GameManager::bannerClickCount, "bcc"},
+        {"rectangle banner", Kind::Rectangle, &GameManager::rectangleBannerClickCount, nullptr},
+        {"interstitial", Kind::Interstitial, &GameManager::interstitialClickCount, "icc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        net.Reset();
+        Start();
+        if (c.kind == Kind::Banner) ads().ShowBanner();
+        if (c.kind == Kind::Rectangle) ads().ShowRectangleBanner(false);
+        if (c.kind == Kind::Interstitial) ads().LoadInterstitial();
+        gm().*c.counter = INT_MAX - 1;
+        Deliver([&] { net.FireLeaving(c.kind); });
+        EXPECT_EQ(gm().*c.counter, INT_MAX);
+        Deliver([&] { net.FireLeaving(c.kind); });
+        EXPECT_EQ(gm().*c.counter, INT_MAX);
+        gm().SavePrefs();
+        if (c.key) {
+            EXPECT_EQ(store.GetInt(c.key, 0), INT_MAX);
+        }
     }
 }
 
