@@ -605,10 +605,15 @@ void LocalAdNetwork::Collect(std::vector<platform::AdOverlayItem>& out) {
     const Promotion& p = kCatalogue[ad.promotion];
     add(platform::AdOverlayKind::Rect, {0, 0, sw, sh}, p.r * 0.35f, p.g * 0.35f, p.b * 0.35f, 1, nullptr, 0);
     add(platform::AdOverlayKind::Rect, {sw * 0.08f, sh * 0.3f, sw * 0.84f, sh * 0.4f}, p.r, p.g, p.b, 1, nullptr, 0);
+    // Smaller type where a line would run past the card (a small window).
+    const auto fit = [&](float size, const std::string& text) {
+        const float widest = sw * 0.8f / (0.6f * static_cast<float>(std::max<std::size_t>(text.size(), 1)));
+        return static_cast<int>(std::max(6.0f, std::min(size, widest)));
+    };
     add(platform::AdOverlayKind::Text, {sw * 0.08f, sh * 0.52f, sw * 0.84f, sh * 0.1f}, 1, 1, 1, 1,
-        &texts.titles[ad.promotion], static_cast<int>(32 * unit));
+        &texts.titles[ad.promotion], fit(32 * unit, texts.titles[ad.promotion]));
     add(platform::AdOverlayKind::Text, {sw * 0.08f, sh * 0.42f, sw * 0.84f, sh * 0.08f}, 1, 1, 1, 0.85f,
-        &texts.lines[ad.promotion], static_cast<int>(18 * unit));
+        &texts.lines[ad.promotion], fit(18 * unit, texts.lines[ad.promotion]));
     const bool video = ad.placement == AdPlacement::Video;
     if (video) {
         const int left = static_cast<int>(std::ceil(std::max(0.0f, kVideoLength - mOpen->elapsed)));

@@ -299,6 +299,30 @@ TEST_F(LocalNetworkWithManager, TheFullScreenAdCarriesAnAdLabel) {
     }
 }
 
+// On a small window the full-screen ad's lines take smaller type rather than run off its card.
+TEST_F(LocalNetworkWithManager, TheFullScreenAdsLinesFitItsCardOnASmallWindow) {
+    Begin({.latency = 0}, LocalAdNetwork::Delivery::Frames);
+    SetScreen(320, 240, 160);
+    local->SetScreen(backend->Metrics());
+    for (std::size_t shown = 0; shown < services::HouseCatalogue().size(); ++shown) {
+        ads().LoadInterstitial();
+        Frame(2);
+        ASSERT_TRUE(ads().ShowInterstitial());
+        Frame(1);
+        std::vector<platform::AdOverlayItem> items;
+        local->Collect(items);
+        for (const auto& item : items) {
+            if (item.kind != platform::AdOverlayKind::Text || !item.text) continue;
+            SCOPED_TRACE(*item.text);
+            const platform::TextSize size = backend->Measure(*item.text, item.fontSize);
+            EXPECT_LE(size.width, 0.84f * 320);
+        }
+        Frame(4 * 60);
+        ASSERT_TRUE(local->Press("Ads/Close"));
+        Frame(2);
+    }
+}
+
 TEST_F(LocalNetworkWithManager, TheVideoPlaysItsCardThenRewards) {
     Begin({.latency = 0}, LocalAdNetwork::Delivery::Frames);
     ads().LoadRewardVideo();
