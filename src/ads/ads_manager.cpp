@@ -8,6 +8,7 @@
 #include "app/main_thread_executor.h"
 #include "engine/engine.h"
 #include "privacy/privacy_consent.h"
+#include "util/saturating.h"
 
 namespace {
 
@@ -137,6 +138,11 @@ void AdsManager::OnEnabled() {
 }
 
 void AdsManager::OnDisabled() {
+    // The waits end with the object; a later load may start a new one.
+    for (int i = 0; i < 4; ++i) {
+        if (mRetry[i]) StopRoutine(mRetry[i]);
+        mRetry[i] = {};
+    }
     if (!mSubscribed) return;
     GameManager::OnScreenOrientationChanged.Unsubscribe(this, &AdsManager::HandleScreenOrientationChanged);
     mSubscribed = false;
@@ -216,6 +222,8 @@ void AdsManager::ShowBanner() {
 
 void AdsManager::LoadBanner() {
     if (!mBannerView) InitBanner();
+    // One request or retry at a time: each show while loads fail would add a chain of its own.
+    if (mIsBannerLoading || RetryPending(Placement::Banner)) return;
     mIsBannerLoaded = false;
     mIsBannerLoading = true;
     if (mBannerView) mBannerView->LoadAd(createAdRequest());
@@ -272,19 +280,30 @@ void AdsManager::HandleOnAdFailedToLoad(const std::string& /*error*/) {
     // A failed refresh behind an ad that is still displayed leaves the banner up.
     if (mIsBannerVisible && (!mBannerView || mBannerView->GetHeightInPixels() == 0)) SetBannerVisible(false);
     Analytics::Error(Analytics::ERROR_ADS, Analytics::ADS_BANNER_FAILED_TO_LOAD);
-    StartRoutine(RetryAfterDelay(&AdsManager::LoadBanner));
+    RetryLater(Placement::Banner, &AdsManager::LoadBanner);
 }
 
 void AdsManager::HandleOnAdLeavingApplication() {
-    if (GameManager* gm = GameManager::instance()) ++gm->bannerClickCount;
+    if (GameManager* gm = GameManager::instance()) SaturatingIncrement(gm->bannerClickCount);
 }
 
 void AdsManager::HandleScreenOrientationChanged(ScreenUtil::Orientation /*orientation*/) {
     if (mIsBannerVisible || mIsBannerLoaded || mIsBannerLoading) ReloadBanner();
 }
 
-engine::Routine AdsManager::RetryAfterDelay(void (AdsManager::*load)()) {
+bool AdsManager::RetryPending(Placement placement) const { return static_cast<bool>(mRetry[static_cast<int>(placement)]); }
+
+void AdsManager::RetryLater(Placement placement, void (AdsManager::*load)()) {
+    engine::RoutineId& retry = mRetry[static_cast<int>(placement)];
+    if (retry) return;  // one waiting retry per placement
+    const engine::RoutineId id = StartRoutine(RetryAfterDelay(placement, load));
+    // A routine that could not start leaves nothing waiting.
+    if (id) retry = id;
+}
+
+engine::Routine AdsManager::RetryAfterDelay(Placement placement, void (AdsManager::*load)()) {
     co_await engine::WaitSeconds{AD_LOAD_TRY_DELAY};
+    mRetry[static_cast<int>(placement)] = {};
     (this->*load)();
 }
 
@@ -356,6 +375,8 @@ void AdsManager::ShowRectangleBanner() {
 
 void AdsManager::LoadRectangleBanner(bool rightCenter) {
     if (!mRectangleBannerView || isRectangleBannerRightCenterPosition != rightCenter) InitRectangleBanner(rightCenter);
+    // As the bottom banner: a waiting retry asks for the position held when it runs.
+    if (mIsRectangleBannerLoading || RetryPending(Placement::Rectangle)) return;
     mIsRectangleBannerLoaded = false;
     mIsRectangleBannerLoading = true;
     SetRectangleBannerVisible(false);
@@ -419,13 +440,13 @@ void AdsManager::HandleOnRectangleAdFailedToLoad(const std::string& /*error*/) {
     mIsRectangleBannerLoading = false;
     SetRectangleBannerVisible(false);
     Analytics::Error(Analytics::ERROR_ADS, Analytics::ADS_RECTANGLE_BANNER_FAILED_TO_LOAD);
-    StartRoutine(RetryAfterDelay(&AdsManager::LoadRectangleBannerAtHeldPosition));
+    RetryLater(Placement::Rectangle, &AdsManager::LoadRectangleBannerAtHeldPosition);
     // The bottom banner stands in for a wanted rectangle that failed.
     if (showRectangleBannerWhenReady) ShowBanner();
 }
 
 void AdsManager::HandleOnRectangleAdLeavingApplication() {
-    if (GameManager* gm = GameManager::instance()) ++gm->rectangleBannerClickCount;
+    if (GameManager* gm = GameManager::instance()) SaturatingIncrement(gm->rectangleBannerClickCount);
 }
 
 // --- interstitial -----------------------------------------------------------------------
@@ -434,7 +455,7 @@ bool AdsManager::isInterstitialLoaded() const { return mInterstitialAd && mInter
 
 void AdsManager::LoadInterstitial() {
     if (!mInterstitialAd) InitInterstitial();
-    if (mIsInterstitialLoading) return;
+    if (mIsInterstitialLoading || RetryPending(Placement::Interstitial)) return;
     mIsInterstitialLoading = true;
     if (mInterstitialAd) mInterstitialAd->LoadAd(createAdRequest());
 }
@@ -483,7 +504,7 @@ void AdsManager::HandleInterstitialOnAdLoaded(const std::optional<std::string>& 
 void AdsManager::HandleInterstitialOnAdFailedToLoad(const std::string& /*error*/) {
     mIsInterstitialLoading = false;
     Analytics::Error(Analytics::ERROR_ADS, Analytics::ADS_INTERSTITIAL_FAILED_TO_LOAD);
-    StartRoutine(RetryAfterDelay(&AdsManager::LoadInterstitial));
+    RetryLater(Placement::Interstitial, &AdsManager::LoadInterstitial);
 }
 
 void AdsManager::HandleInterstitialOnAdOpening() { engine::Time::SetTimeScale(0); }
@@ -496,7 +517,7 @@ void AdsManager::HandleInterstitialOnAdClosed() {
 }
 
 void AdsManager::HandleInterstitialOnAdLeavingApplication() {
-    if (GameManager* gm = GameManager::instance()) ++gm->interstitialClickCount;
+    if (GameManager* gm = GameManager::instance()) SaturatingIncrement(gm->interstitialClickCount);
 }
 
 // --- rewarded video -----------------------------------------------------------------------
@@ -553,7 +574,7 @@ void AdsManager::HandleRewardBasedVideoFailedToLoad(const std::string& /*error*/
     mIsRewardVideoLoading = false;
     MainThreadExecutor::ExecuteInUpdate([] { OnRewardVideoFailedToLoad.Raise(); });
     Analytics::Error(Analytics::ERROR_ADS, Analytics::ADS_REWARD_VIDEO_FAILED_TO_LOAD);
-    StartRoutine(RetryAfterDelay(&AdsManager::LoadRewardVideo));
+    RetryLater(Placement::Video, &AdsManager::LoadRewardVideo);
 }
 
 void AdsManager::HandleRewardBasedVideoRewarded(const std::string& /*type*/, double /*amount*/) {

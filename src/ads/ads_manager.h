@@ -154,7 +154,11 @@ private:
     void DestroyInterstitial();
     void InitRewardVideo();
     void HandleReward();
-    engine::Routine RetryAfterDelay(void (AdsManager::*load)());
+    // A failed load is tried again after AD_LOAD_TRY_DELAY; while that wait runs no other
+    // request or retry of the placement starts.
+    void RetryLater(Placement placement, void (AdsManager::*load)());
+    bool RetryPending(Placement placement) const;
+    engine::Routine RetryAfterDelay(Placement placement, void (AdsManager::*load)());
 
     std::unique_ptr<platform::IBannerView> mBannerView;
     bool mIsBannerVisible = false;
@@ -182,6 +186,7 @@ private:
     // Which view, interstitial or video attachment is current; a notification of an older
     // one (already on its way when it was destroyed) is dropped.
     std::uint32_t mSerial[4] = {0, 0, 0, 0};
+    engine::RoutineId mRetry[4] = {};  // the waiting retry of each placement
     // The orientation subscription is taken once per enable.
     bool mSubscribed = false;
 };

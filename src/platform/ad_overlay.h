@@ -1,9 +1,9 @@
 #pragma once
 // What an ad network puts on top of the game's picture, for the back end to draw, and the
 // way touches and keys reach it first. Main thread only.
-#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +46,9 @@ public:
     virtual bool HitTest(float x, float y) const = 0;
     // A finished tap at a pixel position (origin bottom left). True when the overlay took it.
     virtual bool Tap(float x, float y) = 0;
+    // Counts every opening and closing of a full-screen ad: a touch that went down before
+    // the latest one taps nothing when it lifts.
+    virtual std::uint32_t fullScreenChanges() const { return 0; }
     // True when the overlay took the key (always, while a full-screen ad is open).
     virtual bool KeyDown(Key key) = 0;
     // A scripted press by path ("Ads/Close"); false when nothing answers to it now.
@@ -54,22 +57,23 @@ public:
 
 // The routing every back end does with one frame's input before the engine sees it. A touch
 // that goes down over the overlay is the overlay's for its whole life, and its lift is a tap
-// there. While a full-screen ad is open every key goes to it (its release too), wheels are
-// dropped, and touches the game already had end as cancelled, so no button beneath fires.
+// there unless a full-screen ad opened or closed meanwhile. While a full-screen ad is open
+// every key goes to it (its release too), wheels are dropped, and touches the game already
+// had end as cancelled, so no button beneath fires. Like the engine it follows at most
+// kMaxTouches fingers of each side; further ones are dropped (the overlay's) or passed on
+// untracked (the game's, which the engine ignores too).
 class AdOverlayInput {
 public:
-    AdOverlayInput() {
-        mOut.reserve(32);
-        mOwned.reserve(8);
-        mGame.reserve(8);
-    }
+    static constexpr std::size_t kMaxTouches = 10;
+
+    AdOverlayInput() { mOut.reserve(32); }
 
     // Takes out of events what the overlay takes; reuses the buffers it has.
     void Route(IAdOverlay& overlay, std::vector<InputEvent>& events) {
         mOut.clear();
         if (overlay.capturesInput()) {
-            for (const Touch& t : mGame) mOut.push_back(TouchEvent(InputEventType::TouchCancel, t.id, t.x, t.y));
-            mGame.clear();
+            for (const Touch& t : mGame.touches()) mOut.push_back(TouchEvent(InputEventType::TouchCancel, t.id, t.x, t.y));
+            mGame.Clear();
         }
         for (const InputEvent& e : events) {
             if (Take(overlay, e)) continue;
@@ -82,6 +86,29 @@ private:
     struct Touch {
         int id;
         float x, y;
+        std::uint32_t fullScreenChanges;  // the overlay's count when it went down
+    };
+    // At most kMaxTouches live touches, found by id.
+    class Touches {
+    public:
+        Touch* Find(int id) {
+            for (std::size_t i = 0; i < mCount; ++i)
+                if (mTouches[i].id == id) return &mTouches[i];
+            return nullptr;
+        }
+        // False when full.
+        bool Add(const Touch& t) {
+            if (mCount == mTouches.size()) return false;
+            mTouches[mCount++] = t;
+            return true;
+        }
+        void Remove(Touch* t) { *t = mTouches[--mCount]; }
+        void Clear() { mCount = 0; }
+        std::span<const Touch> touches() const { return {mTouches.data(), mCount}; }
+
+    private:
+        std::array<Touch, kMaxTouches> mTouches{};
+        std::size_t mCount = 0;
     };
 
     bool Take(IAdOverlay& overlay, const InputEvent& e) {
@@ -95,40 +122,51 @@ private:
                 if (key >= mKeys.size() || !mKeys[key]) return false;
                 mKeys[key] = false;
                 return true;
-            case InputEventType::TouchDown:
-                if (overlay.HitTest(e.x, e.y)) {
-                    mOwned.push_back(e.touchId);
+            case InputEventType::TouchDown: {
+                if (Touch* owned = mOwned.Find(e.touchId)) {
+                    owned->x = e.x;
+                    owned->y = e.y;
                     return true;
                 }
-                Forget(mGame, e.touchId);
-                mGame.push_back({e.touchId, e.x, e.y});
+                Touch* game = mGame.Find(e.touchId);
+                if (!game && overlay.HitTest(e.x, e.y)) {
+                    mOwned.Add({e.touchId, e.x, e.y, overlay.fullScreenChanges()});
+                    return true;
+                }
+                if (game) {
+                    game->x = e.x;
+                    game->y = e.y;
+                } else {
+                    mGame.Add({e.touchId, e.x, e.y, 0});
+                }
                 return false;
+            }
             case InputEventType::TouchMove:
-                if (Owned(e.touchId)) return true;
-                for (Touch& t : mGame)
-                    if (t.id == e.touchId) t = {e.touchId, e.x, e.y};
+                if (mOwned.Find(e.touchId)) return true;
+                if (Touch* game = mGame.Find(e.touchId)) {
+                    game->x = e.x;
+                    game->y = e.y;
+                }
                 return false;
             case InputEventType::TouchUp:
             case InputEventType::TouchCancel:
-                if (Owned(e.touchId)) {
-                    std::erase(mOwned, e.touchId);
-                    if (e.type == InputEventType::TouchUp) overlay.Tap(e.x, e.y);
+                if (Touch* owned = mOwned.Find(e.touchId)) {
+                    const bool tap = e.type == InputEventType::TouchUp &&
+                                     owned->fullScreenChanges == overlay.fullScreenChanges();
+                    mOwned.Remove(owned);
+                    if (tap) overlay.Tap(e.x, e.y);
                     return true;
                 }
-                Forget(mGame, e.touchId);
+                if (Touch* game = mGame.Find(e.touchId)) mGame.Remove(game);
                 return false;
             case InputEventType::Wheel: return overlay.capturesInput();
             default: return false;
         }
     }
-    bool Owned(int id) const { return std::find(mOwned.begin(), mOwned.end(), id) != mOwned.end(); }
-    static void Forget(std::vector<Touch>& touches, int id) {
-        std::erase_if(touches, [id](const Touch& t) { return t.id == id; });
-    }
 
     std::vector<InputEvent> mOut;
-    std::vector<int> mOwned;   // touches that went down on the overlay
-    std::vector<Touch> mGame;  // touches the game has, with where they were last
+    Touches mOwned;  // touches that went down on the overlay
+    Touches mGame;   // touches the game has, with where they were last
     std::array<bool, static_cast<std::size_t>(Key::Count)> mKeys{};  // keys the overlay took
 };
 

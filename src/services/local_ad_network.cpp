@@ -196,7 +196,7 @@ public:
             std::lock_guard lock(mNet.mLock);
             if (!mAd->loaded || mAd->destroyed || mNet.mOpen) return;
             mAd->loaded = false;  // an ad is shown once
-            mNet.mOpen = Open{mAd, 0, false};
+            mNet.OpenLocked(mAd);
         }
         mNet.Trace(mAd->placement, AdOp::Show);
         mNet.Notify(mAd, AdOp::Opening);
@@ -229,7 +229,7 @@ public:
             std::lock_guard lock(mNet.mLock);
             if (!mAd->loaded || mNet.mOpen) return;
             mAd->loaded = false;
-            mNet.mOpen = Open{mAd, 0, false};
+            mNet.OpenLocked(mAd);
         }
         mNet.Trace(AdPlacement::Video, AdOp::Show);
         mNet.Notify(mAd, AdOp::Opening);
@@ -420,7 +420,7 @@ void LocalAdNetwork::DestroyAd(const std::shared_ptr<Ad>& ad) {
         ad->visible = false;
         DropPendingLocked(ad.get());
         std::erase(mBanners, ad);
-        if (mOpen && mOpen->ad == ad) mOpen.reset();
+        if (mOpen && mOpen->ad == ad) CloseLocked();
     }
     Trace(ad->placement, AdOp::Destroy);
 }
@@ -605,20 +605,31 @@ void LocalAdNetwork::Collect(std::vector<platform::AdOverlayItem>& out) {
     const Promotion& p = kCatalogue[ad.promotion];
     add(platform::AdOverlayKind::Rect, {0, 0, sw, sh}, p.r * 0.35f, p.g * 0.35f, p.b * 0.35f, 1, nullptr, 0);
     add(platform::AdOverlayKind::Rect, {sw * 0.08f, sh * 0.3f, sw * 0.84f, sh * 0.4f}, p.r, p.g, p.b, 1, nullptr, 0);
+    // Smaller type where a line would run past the card (a small window).
+    const auto fit = [&](float size, const std::string& text) {
+        const float widest = sw * 0.8f / (0.6f * static_cast<float>(std::max<std::size_t>(text.size(), 1)));
+        return static_cast<int>(std::max(6.0f, std::min(size, widest)));
+    };
     add(platform::AdOverlayKind::Text, {sw * 0.08f, sh * 0.52f, sw * 0.84f, sh * 0.1f}, 1, 1, 1, 1,
-        &texts.titles[ad.promotion], static_cast<int>(32 * unit));
+        &texts.titles[ad.promotion], fit(32 * unit, texts.titles[ad.promotion]));
     add(platform::AdOverlayKind::Text, {sw * 0.08f, sh * 0.42f, sw * 0.84f, sh * 0.08f}, 1, 1, 1, 0.85f,
-        &texts.lines[ad.promotion], static_cast<int>(18 * unit));
+        &texts.lines[ad.promotion], fit(18 * unit, texts.lines[ad.promotion]));
     const bool video = ad.placement == AdPlacement::Video;
     if (video) {
         const int left = static_cast<int>(std::ceil(std::max(0.0f, kVideoLength - mOpen->elapsed)));
         add(platform::AdOverlayKind::Text, {sw * 0.08f, sh * 0.32f, sw * 0.84f, sh * 0.08f}, 1, 1, 1, 1,
             left > 0 ? &texts.rewardIn[std::min(left, kMaxCountdown)] : &texts.rewarded, static_cast<int>(18 * unit));
     }
+    // Marked as an ad as the banners are, in the corner facing the close button.
+    const PixelRect close = CloseRectLocked();
+    const float safeLeft = mScreen.safeArea.width > 0 ? mScreen.safeArea.x : 0.0f;
+    add(platform::AdOverlayKind::Text, {safeLeft + 16 * unit, close.y, 40 * unit, close.height}, 1, 1, 1, 0.8f, &texts.adTag,
+        static_cast<int>(16 * unit));
     const float closeAt = video ? kVideoLength : kCloseDelay;
-    const int left = static_cast<int>(std::ceil(std::max(0.0f, closeAt - mOpen->elapsed)));
-    add(platform::AdOverlayKind::CloseButton, CloseRectLocked(), 0, 0, 0, left > 0 ? 0.4f : 0.75f,
-        left > 0 ? &texts.closeIn[std::min(left, kMaxCountdown)] : &texts.close, static_cast<int>(14 * unit), left);
+    const int secondsLeft = static_cast<int>(std::ceil(std::max(0.0f, closeAt - mOpen->elapsed)));
+    add(platform::AdOverlayKind::CloseButton, close, 0, 0, 0, secondsLeft > 0 ? 0.4f : 0.75f,
+        secondsLeft > 0 ? &texts.closeIn[std::min(secondsLeft, kMaxCountdown)] : &texts.close,
+        static_cast<int>(14 * unit), secondsLeft);
 }
 
 bool LocalAdNetwork::capturesInput() const {
@@ -640,6 +651,21 @@ bool LocalAdNetwork::HitTest(float x, float y) const {
     return false;
 }
 
+void LocalAdNetwork::OpenLocked(const std::shared_ptr<Ad>& ad) {
+    mOpen = Open{ad, 0, false};
+    ++mFullScreenChanges;
+}
+
+void LocalAdNetwork::CloseLocked() {
+    mOpen.reset();
+    ++mFullScreenChanges;
+}
+
+std::uint32_t LocalAdNetwork::fullScreenChanges() const {
+    std::lock_guard lock(mLock);
+    return mFullScreenChanges;
+}
+
 bool LocalAdNetwork::CloseOpenLocked() {
     if (!mOpen) return false;
     const bool video = mOpen->ad->placement == AdPlacement::Video;
@@ -652,10 +678,12 @@ bool LocalAdNetwork::Tap(float x, float y) {
     {
         std::lock_guard lock(mLock);
         if (mOpen) {
+            // Taps meant for the game before the ad came up are not clicks.
+            if (mOpen->elapsed < kTapGuard) return true;
             if (CloseRectLocked().Contains(x, y)) {
                 if (CloseOpenLocked()) {
                     closed = mOpen->ad;
-                    mOpen.reset();
+                    CloseLocked();
                 }
             } else {
                 clicked = mOpen->ad;
@@ -690,7 +718,7 @@ bool LocalAdNetwork::KeyDown(platform::Key key) {
         // The back key closes it once the close button would.
         if (key == platform::Key::Escape && CloseOpenLocked()) {
             closed = mOpen->ad;
-            mOpen.reset();
+            CloseLocked();
         }
     }
     if (closed) Notify(closed, AdOp::Closed);
@@ -704,7 +732,7 @@ bool LocalAdNetwork::Press(std::string_view path) {
         std::lock_guard lock(mLock);
         if (!CloseOpenLocked()) return false;
         closed = mOpen->ad;
-        mOpen.reset();
+        CloseLocked();
     }
     Notify(closed, AdOp::Closed);
     return true;

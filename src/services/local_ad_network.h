@@ -65,6 +65,8 @@ public:
     // Seconds before a full-screen ad can be closed, and the length of the video's card.
     static constexpr float kCloseDelay = 3.0f;
     static constexpr float kVideoLength = 5.0f;
+    // Seconds after a full-screen ad opens in which taps on it do nothing.
+    static constexpr float kTapGuard = 0.5f;
     static constexpr int kFramesPerSecond = 60;
 
     // The opener may be null (clicks then open nothing, but still leave the app).
@@ -106,6 +108,7 @@ public:
     // while a full-screen ad is open.
     bool HitTest(float x, float y) const override;
     bool Tap(float x, float y) override;
+    std::uint32_t fullScreenChanges() const override;
     bool KeyDown(platform::Key key) override;
     bool Press(std::string_view path) override;
 
@@ -143,6 +146,8 @@ private:
     PixelRect BannerRectLocked(const Ad& ad) const;
     PixelRect CloseRectLocked() const;
     bool CloseOpenLocked();
+    void OpenLocked(const std::shared_ptr<Ad>& ad);
+    void CloseLocked();
     // Takes the lock itself: never called with it held (the opener may be slow).
     void Click(const std::shared_ptr<Ad>& ad);
     void Trace(AdPlacement placement, AdOp op, std::optional<bool> npa = std::nullopt) const;
@@ -171,6 +176,7 @@ private:
     std::uint64_t mSeq = 0;
     std::uint64_t mRandom;
     std::size_t mNextPromotion = 0;
+    std::uint32_t mFullScreenChanges = 0;
     bool mDelivering = false;
     bool mStop = false;
     std::thread mWorker;  // last: started once everything above exists

@@ -1,13 +1,17 @@
 #include "services/url_opener.h"
 
 #include <spawn.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <iostream>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -49,14 +53,67 @@ std::vector<std::string>& KeptFromChildren() {
 
 void DesktopUrlOpener::KeepFromChildren(std::string entry) { KeptFromChildren().push_back(std::move(entry)); }
 
-DesktopUrlOpener::~DesktopUrlOpener() { Reap(false); }
+bool UrlOpenLimit::Allow(const std::string& url, Clock::time_point now) {
+    std::erase_if(mRecent, [now](const auto& r) { return now - r.second >= kInterval || now < r.second; });
+    for (const auto& r : mRecent)
+        if (r.first == url) return false;
+    mRecent.emplace_back(url, now);
+    return true;
+}
+
+namespace {
+
+// Every program an opener started, until it has been reaped. Each gets a thread that waits
+// for its end, so none stays a zombie, whether or not its opener is still there. Never
+// destroyed: a waiting thread may still be using it while the process exits.
+struct Children {
+    std::mutex lock;
+    std::condition_variable done;
+    std::size_t running = 0;
+};
+Children& RunningChildren() {
+    static Children* children = new Children;
+    return *children;
+}
+
+void ReapWhenItEnds(pid_t pid) {
+    Children& c = RunningChildren();
+    {
+        std::lock_guard lock(c.lock);
+        ++c.running;
+    }
+    std::thread([pid, &c] {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        std::lock_guard lock(c.lock);
+        --c.running;
+        c.done.notify_all();
+    }).detach();
+}
+
+std::size_t RunningCount() {
+    Children& c = RunningChildren();
+    std::lock_guard lock(c.lock);
+    return c.running;
+}
+
+}  // namespace
+
+DesktopUrlOpener::DesktopUrlOpener(std::string program, Now now)
+    : mProgram(std::move(program)), mNow(now ? std::move(now) : Now([] { return UrlOpenLimit::Clock::now(); })) {}
 
 bool DesktopUrlOpener::Open(const std::string& url) {
-    Reap(false);
     if (!IsOpenableUrl(url)) {
         std::cerr << "url: refused to open an address that is not http or https\n";
         return false;
     }
+    if (RunningCount() >= kMaxRunning) {
+        std::cerr << "url: " << kMaxRunning << " openers are still running; not starting another\n";
+        return false;
+    }
+    // A second tap on the same ad: the browser is already on its way there.
+    if (!mLimit.Allow(url, mNow())) return true;
     std::string program = mProgram;
     std::string argument = url;
     char* argv[] = {program.data(), argument.data(), nullptr};
@@ -71,22 +128,14 @@ bool DesktopUrlOpener::Open(const std::string& url) {
         std::cerr << "url: could not start " << mProgram << ": " << std::strerror(rc) << "\n";
         return false;
     }
-    mChildren.push_back(pid);
+    ReapWhenItEnds(pid);
     return true;
 }
 
-void DesktopUrlOpener::WaitForAll() { Reap(true); }
-
-void DesktopUrlOpener::Reap(bool wait) {
-    for (auto it = mChildren.begin(); it != mChildren.end();) {
-        int status = 0;
-        const pid_t r = ::waitpid(*it, &status, wait ? 0 : WNOHANG);
-        if (r == 0 || (r < 0 && errno == EINTR)) {
-            ++it;
-        } else {
-            it = mChildren.erase(it);  // ended, or not ours any more
-        }
-    }
+void DesktopUrlOpener::WaitForAll() {
+    Children& c = RunningChildren();
+    std::unique_lock lock(c.lock);
+    c.done.wait(lock, [&c] { return c.running == 0; });
 }
 
 bool RecordingUrlOpener::Open(const std::string& url) {

@@ -1,9 +1,11 @@
 #pragma once
 // Opening web addresses: the desktop hands them to xdg-open; headless runs only record them.
+#include <chrono>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
+#include <utility>
 #include <vector>
 
 #include "platform/url_opener.h"
@@ -13,24 +15,42 @@ namespace services {
 // An absolute http or https address with a host and no spaces or control characters.
 bool IsOpenableUrl(std::string_view url);
 
+// At most one open of an address a second: a burst of taps on one ad opens it once. Keeps
+// only the addresses opened in the last second.
+class UrlOpenLimit {
+public:
+    using Clock = std::chrono::steady_clock;
+    static constexpr Clock::duration kInterval = std::chrono::seconds(1);
+    // True, and counted, when url was not opened in the second before now.
+    bool Allow(const std::string& url, Clock::time_point now);
+
+private:
+    std::vector<std::pair<std::string, Clock::time_point>> mRecent;
+};
+
 class DesktopUrlOpener final : public platform::IUrlOpener {
 public:
-    // program is looked up on PATH; tests give a stand-in.
-    explicit DesktopUrlOpener(std::string program = "xdg-open") : mProgram(std::move(program)) {}
+    using Now = std::function<UrlOpenLimit::Clock::time_point()>;
+    // More programs than this still running and a new open is refused.
+    static constexpr std::size_t kMaxRunning = 8;
+
+    // program is looked up on PATH; tests give a stand-in, and a clock for the rate limit.
+    explicit DesktopUrlOpener(std::string program = "xdg-open", Now now = {});
     // An environment entry ("NAME=value") the game set for itself only: the programs it starts
     // do not get it. Called at start, before any opener runs.
     static void KeepFromChildren(std::string entry);
-    // Reaps what has finished, without waiting.
-    ~DesktopUrlOpener() override;
+    // The programs it started go on being reaped as they end.
+    ~DesktopUrlOpener() override = default;
     // Starts the program with the address as its one argument, no shell; returns at once.
+    // The same address again within a second starts nothing and counts as opened.
     bool Open(const std::string& url) override;
-    // Waits for every started program to end: for tests.
-    void WaitForAll();
+    // Waits until every program any opener started has ended and been reaped: for tests.
+    static void WaitForAll();
 
 private:
-    void Reap(bool wait);
     std::string mProgram;
-    std::vector<pid_t> mChildren;
+    Now mNow;
+    UrlOpenLimit mLimit;
 };
 
 // Headless: accepted addresses are recorded and handed to onOpened (the trace), nothing starts.

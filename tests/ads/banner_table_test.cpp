@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -55,8 +56,9 @@ TEST_F(Banners, BottomBannerTable) {
     const std::vector<Row> rows = {
         {"show, no view", [](Banners&) {}, [](Banners& t) { t.ads().ShowBanner(); }, "V0 L0 G1 W1",
          {"banner create bottom", "banner load"}, 0},
+        // One request at a time: the show waits for the one on its way.
         {"show, view not loaded", [](Banners& t) { t.ads().LoadBanner(); }, [](Banners& t) { t.ads().ShowBanner(); },
-         "V0 L0 G1 W1", {"banner load"}, 0},
+         "V0 L0 G1 W1", {}, 0},
         {"show, view loaded",
          [](Banners& t) {
              t.LoadedBannerShown();
@@ -184,6 +186,41 @@ TEST_F(Banners, RectangleBannerTable) {
     }
 }
 
+// The click counters stop at the top of the int range, as the other counters do, instead of
+// wrapping to a negative count on disk.
+TEST_F(Banners, ClickCountersSaturate) {
+    struct Case {
+        const char* name;
+        Kind kind;
+        int GameManager::*counter;
+        const char* key;  // where it is stored; the rectangle's is not
+    };
+    const std::vector<Case> cases = {
+        {"bottom banner", Kind::Banner, &GameManager::bannerClickCount, "bcc"},
+        {"rectangle banner", Kind::Rectangle, &GameManager::rectangleBannerClickCount, nullptr},
+        {"interstitial", Kind::Interstitial, &GameManager::interstitialClickCount, "icc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        net.Reset();
+        Start();
+        if (c.kind == Kind::Banner) ads().ShowBanner();
+        if (c.kind == Kind::Rectangle) ads().ShowRectangleBanner(false);
+        if (c.kind == Kind::Interstitial) ads().LoadInterstitial();
+        gm().*c.counter = INT_MAX - 1;
+        Deliver([&] { net.FireLeaving(c.kind); });
+        EXPECT_EQ(gm().*c.counter, INT_MAX);
+        Deliver([&] { net.FireLeaving(c.kind); });
+        EXPECT_EQ(gm().*c.counter, INT_MAX);
+        gm().SavePrefs();
+        if (c.key) {
+            EXPECT_EQ(store.GetInt(c.key, 0), INT_MAX);
+        }
+    }
+}
+
 TEST_F(Banners, AVisibleRectangleHidesTheBottomBannerAndTheNextShowBringsItBack) {
     Start();
     LoadedBannerShown();
@@ -275,6 +312,52 @@ TEST_F(Banners, FailuresAreReportedAndRetriedAfterThirtySecondsOfGameTime) {
     std::vector<std::string> calls = TakeCalls();
     std::sort(calls.begin(), calls.end());
     EXPECT_EQ(calls, (std::vector<std::string>{"banner load", "rectangle load"}));
+}
+
+// Shows and loads while a placement's request is out or its retry waits start nothing: a
+// failing network sees one chain of requests per placement, 30 s apart, however often the
+// game asks (each pause shows the bottom banner).
+TEST_F(Banners, OneRequestOrRetryAtATimePerPlacement) {
+    struct Case {
+        const char* name;
+        Kind kind;
+        std::function<void(Banners&)> ask;
+        const char* load;
+    };
+    const std::vector<Case> cases = {
+        {"bottom banner", Kind::Banner, [](Banners& t) { t.ads().ShowBanner(); }, "banner load"},
+        {"rectangle banner", Kind::Rectangle, [](Banners& t) { t.ads().ShowRectangleBanner(false); }, "rectangle load"},
+        {"interstitial", Kind::Interstitial, [](Banners& t) { t.ads().LoadInterstitial(); }, "interstitial load"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        net.Reset();
+        Start();
+        int requests = 0;
+        auto newRequests = [&] {
+            const std::vector<std::string> calls = TakeCalls();
+            const auto n = static_cast<int>(std::count(calls.begin(), calls.end(), std::string(c.load)));
+            requests += n;
+            return n;
+        };
+        c.ask(*this);
+        c.ask(*this);  // while the first is on its way
+        EXPECT_EQ(newRequests(), 1);
+        Deliver([&] { net.FireFailed(c.kind); });
+        // 66 s of asking every 1.5 s (a pause and more each time), the network failing each request.
+        for (int i = 0; i < 44; ++i) {
+            c.ask(*this);
+            if (c.kind == Kind::Banner) ads().HideBanner();
+            if (newRequests() > 0) Deliver([&] { net.FireFailed(c.kind); });
+            StepSeconds(1.5f);
+            if (newRequests() > 0) Deliver([&] { net.FireFailed(c.kind); });
+        }
+        // The first request and the retries after 30 s and 60 s.
+        EXPECT_EQ(requests, 3);
+        TakeAnalytics();
+    }
 }
 
 }  // namespace

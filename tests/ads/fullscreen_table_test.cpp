@@ -187,6 +187,7 @@ TEST_F(FullScreen, EveryRequestFollowsTheStoredAnswers) {
     ads().LoadInterstitial();
     ads().LoadRewardVideo();
     store.SetInt("personalized_ads", 1);
+    Deliver([&] { net.FireLoaded(Kind::Banner); });  // one banner request at a time
     ads().LoadBanner();
     EXPECT_EQ(net.npaOfLoads, (std::vector<bool>{true, true, true, true, false}));
 }

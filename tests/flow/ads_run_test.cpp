@@ -132,4 +132,27 @@ TEST(AdsRun, AClosingInterstitialLeavesAGamePausedUnderItPaused) {
     EXPECT_GT(landedAfter, 0) << "Continue lets the game go on";
 }
 
+// With every load failing, twenty pauses (each shows the bottom banner over the game) ask the
+// network no more often than one retry chain does: a request, then one every 30 s of game time.
+TEST(AdsRun, PausesWhileLoadsFailDoNotMultiplyBannerRequests) {
+    fakes::TempDir dir;
+    std::string script = "30 press MainScreen/PlayButton\n";
+    for (int i = 0; i < 20; ++i) {
+        const int at = 100 + i * 180;
+        script += std::to_string(at) + " key_down escape\n" + std::to_string(at + 1) + " key_up escape\n" +
+                  std::to_string(at + 90) + " press ContinueButton\n";
+    }
+    fakes::WriteFileBytes(dir / "script.txt", script);
+    const RunResult r = Blockfall("--frames 3800 --ads off --set first_game_start=0 --script '" +
+                                      (dir / "script.txt").string() + "'",
+                                  dir);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Lines(r.trace, "\"op\":\"show\",\"name\":\"QuitToMainMenuDialog\"").size(), 20u) << r.trace;
+    // 3800 frames are 63 s, half of them paused: the game clock runs at most that long.
+    const std::size_t requests = Lines(r.trace, "\"placement\":\"banner\",\"op\":\"load\"").size();
+    EXPECT_GE(requests, 2u);
+    EXPECT_LE(requests, 3u) << r.trace;
+    EXPECT_EQ(Lines(r.trace, "banner_failed_to_load").size(), requests);
+}
+
 }  // namespace

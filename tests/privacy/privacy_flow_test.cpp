@@ -128,13 +128,18 @@ TEST_F(Privacy, AChangedChoiceFromTheOptionsIsAnUpdateAndReachesEveryPlacement) 
     Step();
     EXPECT_EQ(top(), nullptr);
     EXPECT_TRUE(TakeAnalytics().empty());
-    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"banner load"}));  // still asks for the banner
+    // Still wants the banner; the request for it is already on its way.
+    EXPECT_TRUE(ads().showBannerWhenReady);
+    EXPECT_TRUE(TakeCalls().empty());
     clock.Advance(60 * kSecond);
     PrivacyConsent::ShowConsentDialog();
     Press(content::kNonPersonalizedButton);
     EXPECT_EQ(Stored("privacy_consent_given_at"), firstConsent);
     EXPECT_EQ(Stored("privacy_consent_updated_at"), Now());
     EXPECT_EQ(TakeAnalytics(), (std::vector<std::string>{"standard custom privacy consent_update=non_personalized_ads"}));
+    // One banner request at a time: the one the menu asked for comes back first.
+    net.FireLoaded(Kind::Banner);
+    Step();
     net.npaOfLoads.clear();
     ads().LoadBanner();
     ads().LoadRectangleBanner(true);
@@ -144,6 +149,8 @@ TEST_F(Privacy, AChangedChoiceFromTheOptionsIsAnUpdateAndReachesEveryPlacement) 
     // The same answer again still counts as an update; personalised makes requests plain.
     PrivacyConsent::PrivacyConsentGiven(true);
     EXPECT_EQ(TakeAnalytics(), (std::vector<std::string>{"standard custom privacy consent_update=personalized_ads"}));
+    net.FireLoaded(Kind::Banner);
+    Step();
     ads().LoadBanner();
     EXPECT_FALSE(net.npaOfLoads.back());
 }

@@ -216,6 +216,113 @@ TEST_F(LocalNetworkWithManager, AnOpenInterstitialTakesEveryInputAndClosesAfterI
     EXPECT_EQ(trace, expected);
 }
 
+// Taps in the first half second of an open full-screen ad were meant for the game beneath.
+TEST_F(LocalNetworkWithManager, TapsInTheAdsFirstHalfSecondOpenNothing) {
+    const struct {
+        int frames;  // after the show
+        bool clicks;
+    } cases[] = {{1, false}, {29, false}, {31, true}, {120, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frames);
+        TearDown();
+        SetUp();
+        Begin({.latency = 0}, LocalAdNetwork::Delivery::Frames);
+        ads().LoadInterstitial();
+        Frame(2);
+        ASSERT_TRUE(ads().ShowInterstitial());
+        Frame(c.frames);
+        const std::size_t opened = opener.opened().size();
+        const int clicks = gm().interstitialClickCount;
+        EXPECT_TRUE(local->Tap(540, 960));  // taken either way: nothing reaches the game
+        Frame(2);
+        EXPECT_EQ(opener.opened().size() - opened, c.clicks ? 1u : 0u);
+        EXPECT_EQ(gm().interstitialClickCount - clicks, c.clicks ? 1 : 0);
+    }
+}
+
+// A finger that went down on the banner before the interstitial opened lifts over the ad
+// without clicking it; a tap that begins on the open ad (after its first half second) does.
+TEST_F(LocalNetworkWithManager, AFingerFromBeforeTheAdOpenedNeverClicksIt) {
+    Begin({.latency = 0}, LocalAdNetwork::Delivery::Frames);
+    backend->SetAdOverlay(local.get());
+    ads().ShowBanner();
+    ads().LoadInterstitial();
+    Step(2);
+    ASSERT_TRUE(ads().isBannerVisible());
+    backend->TouchDown(3, 540, 20);  // on the banner
+    Step();
+    ASSERT_TRUE(ads().ShowInterstitial());
+    Step(60);
+    backend->TouchUp(3, 540, 960);
+    Step(2);
+    EXPECT_TRUE(opener.opened().empty());
+    backend->Tap(540, 960, 4);
+    Step(2);
+    EXPECT_EQ(opener.opened().size(), 1u);
+    EXPECT_EQ(gm().interstitialClickCount, 1);
+    backend->SetAdOverlay(nullptr);
+}
+
+// The full-screen ad says it is an ad, as the banners do, and the label stays clear of the close button.
+TEST_F(LocalNetworkWithManager, TheFullScreenAdCarriesAnAdLabel) {
+    Begin({.latency = 0}, LocalAdNetwork::Delivery::Frames);
+    auto labels = [this] {
+        std::vector<platform::AdOverlayItem> items, found;
+        local->Collect(items);
+        for (const auto& item : items)
+            if (item.kind == platform::AdOverlayKind::Text && item.text && *item.text == "Ad") found.push_back(item);
+        return found;
+    };
+    for (const bool video : {false, true}) {
+        SCOPED_TRACE(video ? "video" : "interstitial");
+        if (video) {
+            ads().LoadRewardVideo();
+            Frame(2);
+            ASSERT_TRUE(ads().ShowRewardVideo());
+        } else {
+            ads().LoadInterstitial();
+            Frame(2);
+            ASSERT_TRUE(ads().ShowInterstitial());
+        }
+        Frame(1);
+        const auto found = labels();
+        ASSERT_EQ(found.size(), 1u);
+        const auto close = local->closeButtonRect();
+        ASSERT_TRUE(close);
+        EXPECT_LT(found[0].x + found[0].width, close->x);
+        EXPECT_GE(found[0].x, 0);
+        EXPECT_LE(found[0].y + found[0].height, 1920);
+        Frame(6 * 60);
+        ASSERT_TRUE(local->Press("Ads/Close"));
+        Frame(2);
+        EXPECT_TRUE(labels().empty());
+    }
+}
+
+// On a small window the full-screen ad's lines take smaller type rather than run off its card.
+TEST_F(LocalNetworkWithManager, TheFullScreenAdsLinesFitItsCardOnASmallWindow) {
+    Begin({.latency = 0}, LocalAdNetwork::Delivery::Frames);
+    SetScreen(320, 240, 160);
+    local->SetScreen(backend->Metrics());
+    for (std::size_t shown = 0; shown < services::HouseCatalogue().size(); ++shown) {
+        ads().LoadInterstitial();
+        Frame(2);
+        ASSERT_TRUE(ads().ShowInterstitial());
+        Frame(1);
+        std::vector<platform::AdOverlayItem> items;
+        local->Collect(items);
+        for (const auto& item : items) {
+            if (item.kind != platform::AdOverlayKind::Text || !item.text) continue;
+            SCOPED_TRACE(*item.text);
+            const platform::TextSize size = backend->Measure(*item.text, item.fontSize);
+            EXPECT_LE(size.width, 0.84f * 320);
+        }
+        Frame(4 * 60);
+        ASSERT_TRUE(local->Press("Ads/Close"));
+        Frame(2);
+    }
+}
+
 TEST_F(LocalNetworkWithManager, TheVideoPlaysItsCardThenRewards) {
     Begin({.latency = 0}, LocalAdNetwork::Delivery::Frames);
     ads().LoadRewardVideo();
