@@ -55,7 +55,6 @@ public:
 
     // Shown when the settings file could not be read at start.
     static constexpr const char* SETTINGS_KEPT_ASIDE_TEXT = "Unreadable settings kept aside; defaults in use";
-    static constexpr const char* SETTINGS_RESET_TEXT = "Settings reset to their defaults:";
 
     // Services on the manager's object.
     static inline engine::Ref<DialogManager> dialogManager;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/manager.h"
+#include "content/setting_labels.h"
 #include "content/theme.h"
 #include "content/ui_builder.h"
 #include "animation/transform_animation.h"
@@ -55,15 +56,16 @@ struct OptionRow {
     const char* name;     // object names: <name>Row, <name>Button
     const char* label;
 };
+namespace labels = setting_labels;
 constexpr std::array<OptionRow, 8> kOptionRows = {{
-    {"Sound", "Sound"},
-    {"Speed", "Speed"},
-    {"BoardType", "Board size"},
-    {"ShowBlockOutline", "Landing outline"},
-    {"ImmediateBlockFall", "Instant drop"},
-    {"ContinuousMovement", "Hold to keep moving"},
-    {"ShowArrowsUI", "On-screen arrows"},
-    {"Privacy", "Privacy"},
+    {"Sound", labels::kSound},
+    {"Speed", labels::kSpeed},
+    {"BoardType", labels::kBoardSize},
+    {"ShowBlockOutline", labels::kLandingOutline},
+    {"ImmediateBlockFall", labels::kInstantDrop},
+    {"ContinuousMovement", labels::kHoldToKeepMoving},
+    {"ShowArrowsUI", labels::kOnScreenArrows},
+    {"Privacy", labels::kPrivacy},
 }};
 constexpr const char* kPrivacyCaption = OptionsScreen::PERSONALIZED_TEXT;  // the answer, set when shown
 

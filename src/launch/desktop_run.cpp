@@ -10,6 +10,7 @@
 #include "app/game_manager.h"
 #include "app/main_thread_executor.h"
 #include "backends/sdl/desktop.h"
+#include "backends/sdl/message_box.h"
 #include "content/board_sizes.h"
 #include "engine/random.h"
 #include "gameplay/game_controller.h"
@@ -27,6 +28,11 @@
 
 namespace launch {
 namespace {
+
+// A second start on the same data folder, in a launcher's box: the player has no terminal there.
+constexpr const char* kAlreadyRunningTitle = "Blockfall is already running";
+constexpr const char* kAlreadyRunningText =
+    "Blockfall is already open with the same settings folder. Close that one first, then start it again.";
 
 // Settings for the game's own process, each where the user has not set it. They stay until the
 // run ends (other threads may read the environment, so it is not changed under them), and the
@@ -104,7 +110,10 @@ int RunDesktopCommand(const Options& o, const std::string& assetsRoot) {
     // this one's best scores when it closed.
     const services::DataFolderLock folderLock(services::ResolveDataDir(o.dataDir));
     if (!folderLock.message().empty()) std::fprintf(stderr, "%s\n", folderLock.message().c_str());
-    if (folderLock.state() == services::DataFolderLock::State::InUse) return 1;
+    if (folderLock.state() == services::DataFolderLock::State::InUse) {
+        backends::sdl::ShowErrorBox(kAlreadyRunningTitle, kAlreadyRunningText);
+        return 1;
+    }
     DesktopScript script;
     std::FILE* trace = nullptr;
     RecordWriter record;

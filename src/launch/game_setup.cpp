@@ -6,6 +6,7 @@
 #include "content/game_scene.h"
 #include "content/manager.h"
 #include "content/menu_scene.h"
+#include "content/setting_labels.h"
 #include "dialogs/toast_manager.h"
 #include "launch/settings_overrides.h"
 #include "services/data_dir.h"
@@ -65,9 +66,7 @@ void TellAboutTheSettingsFile(const AppServices& services) {
         toast->Show(GameManager::SETTINGS_KEPT_ASIDE_TEXT, ToastManager::DURATION_SHORT);
     } else if (!file->resetKeys().empty()) {
         // A file that parsed but held values the game cannot use: say which, the rest was kept.
-        std::string text = GameManager::SETTINGS_RESET_TEXT;
-        for (std::size_t i = 0; i < file->resetKeys().size(); ++i) text += (i ? ", " : " ") + file->resetKeys()[i];
-        toast->Show(text, ToastManager::DURATION_SHORT);
+        toast->Show(content::setting_labels::ResetText(file->resetKeys()), ToastManager::DURATION_SHORT);
     }
 }
 
