@@ -56,6 +56,8 @@ public:
     // Shown when the settings file could not be read at start.
     static constexpr const char* SETTINGS_KEPT_ASIDE_TEXT = "Unreadable settings kept aside; defaults in use";
     static constexpr const char* SETTINGS_RESET_TEXT = "Settings reset to their defaults:";
+    // Shown when the settings could not be written; they stay in memory and the next save tries again.
+    static constexpr const char* SETTINGS_NOT_SAVED_TEXT = "Couldn't save your progress. Will try again.";
 
     // Services on the manager's object.
     static inline engine::Ref<DialogManager> dialogManager;
@@ -119,6 +121,9 @@ public:
     ENGINE_REFS(audioSource)
 
     void SavePrefs();
+    // Every write of the store reports here: the first that fails tells the player, once
+    // until one succeeds again.
+    void SettingsSaved(bool ok);
     void LoadScene(int index);
     void LoadGameScene();
     void ReloadScene();
@@ -150,6 +155,7 @@ private:
     int mScreenWidth = 0;
     int mScreenHeight = 0;
     bool mIsInternetConnection = false;
+    bool mToldSettingsNotSaved = false;
     bool mBoardTypeUnstored = false;
     int mStoredBoardType = 0;
     static inline bool sWatchScreenResolution = false;

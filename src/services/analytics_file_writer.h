@@ -32,6 +32,9 @@ public:
     // Free bytes on the file system that holds the folder given; none when that cannot be told.
     using FreeBytes = std::function<std::optional<std::uintmax_t>(const std::filesystem::path& folder)>;
 
+    // How long a flush, or the stop, waits for a disk that does not answer, unless told.
+    static constexpr std::chrono::milliseconds DEADLINE{2000};
+
     struct Options {
         std::filesystem::path folder;
         std::size_t capacity = 1024;             // entries in the ring
@@ -44,8 +47,7 @@ public:
         // has less than this free; what comes meanwhile is dropped and counted.
         std::uintmax_t reserveBytes = std::uintmax_t{16} << 20;
         FreeBytes freeBytes;  // none: statvfs
-        // How long a flush, or the stop, waits for a disk that does not answer.
-        std::chrono::milliseconds deadline{2000};
+        std::chrono::milliseconds deadline = DEADLINE;
         // Tests: runs on the writer thread before each file is opened, standing in for a slow disk.
         std::function<void()> beforeOpen;
     };
