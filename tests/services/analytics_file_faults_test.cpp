@@ -146,21 +146,33 @@ TEST_F(AnalyticsFileFaults, OnlyARegularFileInTheFolderItselfIsWrittenNeverAPipe
 }
 
 TEST_F(AnalyticsFileFaults, AStopThatMeetsItsDeadlineLetsTheRunEndAndTheDiskAnswerLater) {
-    // The disk answers when the test says so, long after the writer has gone.
+    // The disk answers when the test says so, long after the writer has gone; the thread left
+    // behind lets go of what it holds when it is done, which `gone` tells.
+    struct Gone {
+        std::promise<void> told;
+        ~Gone() { told.set_value(); }
+    };
     auto disk = std::make_shared<std::promise<void>>();
     std::shared_future<void> answers = disk->get_future().share();
+    auto gone = std::make_shared<Gone>();
+    std::future<void> threadDone = gone->told.get_future();
     auto checked = std::make_shared<std::atomic<int>>(0);
     {
-        AnalyticsFileWriter::Options o = Options();
+        AnalyticsFileWriter::Options o;
+        o.folder = folder();
+        o.freeBytes = [](const fs::path&) { return std::optional<std::uintmax_t>(std::uintmax_t{1} << 40); };
         o.deadline = std::chrono::milliseconds(0);
-        o.beforeOpen = [answers] { answers.wait(); };
+        o.beforeOpen = [answers, gone = std::move(gone)] { answers.wait(); };
         AnalyticsFileWriter writer(o);
+        o = {};
         writer.CheckFolder([checked](bool) { ++*checked; });
         Event(writer, Stream::General, "0");
         EXPECT_FALSE(writer.Flush());  // the deadline came first
     }  // and so the stop does not wait either
     EXPECT_EQ(checked->load(), 0);
-    disk->set_value();  // the thread left behind finishes on its own, answering no one
+    disk->set_value();
+    ASSERT_EQ(threadDone.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_EQ(checked->load(), 0) << "the check of a writer that is gone is never answered";
 }
 
 TEST_F(AnalyticsFileFaults, TheFolderStaysUnderItsCapTheOldestRotatedCopyGoingFirst) {
