@@ -2,6 +2,7 @@
 # Kills headless runs with SIGKILL at random moments around the save of a new best score.
 # After every kill the settings file must load without a word (it parses, no key reset)
 # and hold the old best or the new one, never less; the next start leaves no temporary file.
+# A line of the analytics files torn by a kill is ended before the next start's first line.
 #   tools/kill_test.sh [build/release/blockfall] [runs]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -54,5 +55,9 @@ for ((i = 0; i < runs; i++)); do
   else fail "after run $i the best is '${b}', not $old or $new"
   fi
 done
+# Two events on one line: a torn line with the next start's first glued onto it.
+glued="$(cat "$data"/analytics/*.jsonl* 2>/dev/null | grep -c '{"seq":.*{"seq":' || true)"
+[ "$glued" = 0 ] || fail "$glued analytics lines hold a torn line and the next one"
+torn="$(cat "$data"/analytics/*.jsonl* 2>/dev/null | grep -vc '}$' || true)"
 echo "kill_test: $runs runs, $killed killed while running; $kept kept the old best, $saved hold the new one;" \
-     "$temps left a temporary file, each removed at the next start"
+     "$temps left a temporary file, each removed at the next start; $torn torn analytics lines, none spoiling the next"

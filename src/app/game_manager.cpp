@@ -151,6 +151,18 @@ void GameManager::SavePrefs() {
     Prefs::SaveToDisk();
 }
 
+void GameManager::SettingsSaved(bool ok) {
+    if (ok) {
+        mToldSettingsNotSaved = false;
+        return;
+    }
+    if (mToldSettingsNotSaved) return;
+    if (ToastManager* t = toast.get()) {
+        t->Show(SETTINGS_NOT_SAVED_TEXT, ToastManager::DURATION_SHORT);
+        mToldSettingsNotSaved = true;
+    }
+}
+
 int GameManager::highscore() const { return Prefs::Load(HighscoreKey(boardType), 0); }
 void GameManager::SetHighscore(int value) { Prefs::Save(HighscoreKey(boardType), value); }
 

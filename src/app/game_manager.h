@@ -55,6 +55,8 @@ public:
 
     // Shown when the settings file could not be read at start.
     static constexpr const char* SETTINGS_KEPT_ASIDE_TEXT = "Unreadable settings kept aside; defaults in use";
+    // Shown when the settings could not be written; they stay in memory and the next save tries again.
+    static constexpr const char* SETTINGS_NOT_SAVED_TEXT = "Couldn't save your progress. Will try again.";
 
     // Services on the manager's object.
     static inline engine::Ref<DialogManager> dialogManager;
@@ -124,6 +126,9 @@ public:
     ENGINE_REFS(audioSource)
 
     void SavePrefs();
+    // Every write of the store reports here: the first that fails tells the player, once
+    // until one succeeds again.
+    void SettingsSaved(bool ok);
     void LoadScene(int index);
     void LoadGameScene();
     void ReloadScene();
@@ -155,6 +160,7 @@ private:
     int mScreenWidth = 0;
     int mScreenHeight = 0;
     bool mIsInternetConnection = false;
+    bool mToldSettingsNotSaved = false;
     bool mBoardTypeUnstored = false;
     int mStoredBoardType = 0;
     static inline bool sWatchScreenResolution = false;

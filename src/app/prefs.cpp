@@ -1,6 +1,7 @@
 #include "app/prefs.h"
 
 #include "app/app_services.h"
+#include "app/game_manager.h"
 
 platform::ISettingsStore* Prefs::store() { return AppServices::current().settings; }
 
@@ -48,5 +49,9 @@ bool Prefs::Load(const std::string& key, bool defaultValue) {
 }
 
 void Prefs::SaveToDisk() {
-    if (platform::ISettingsStore* s = store()) s->Save();
+    platform::ISettingsStore* s = store();
+    if (!s) return;
+    // A failed write keeps every value in the store: the next save moment writes them all.
+    const bool ok = s->Save();
+    if (GameManager* manager = GameManager::instance()) manager->SettingsSaved(ok);
 }

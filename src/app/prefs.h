@@ -33,5 +33,7 @@ public:
     static bool Load(const std::string& key, bool defaultValue);
     static void Load(const std::string& key, std::nullptr_t) = delete;
 
+    // A write that fails keeps the values in the store, tells the manager (which tells the
+    // player), and is made again by the next call.
     static void SaveToDisk();
 };

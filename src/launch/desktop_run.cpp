@@ -1,5 +1,6 @@
 #include "launch/desktop_run.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include "services/data_dir.h"
 #include "services/data_folder_lock.h"
 #include "services/local_ad_network.h"
+#include "services/quit_signals.h"
 #include "services/url_opener.h"
 #include "util/fps_toggle.h"
 
@@ -100,6 +102,12 @@ bool OpenDesktopFiles(const Options& o, DesktopScript& script, std::FILE*& trace
 
 int RunDesktopCommand(const Options& o, const std::string& assetsRoot) {
     StartupEnvironment startupEnvironment;  // before any thread starts: setenv is not thread-safe
+    // Also before any thread starts: SIGTERM and SIGINT end the run the way closing the window does.
+    // The watcher wakes the loop only while its window is open.
+    std::atomic<bool> loopOpen{false};
+    const services::QuitSignals quitSignals([&loopOpen] {
+        if (loopOpen.load()) backends::sdl::DesktopLoop::Wake();
+    });
     // Every override is checked before the settings file is opened, so a bad one changes nothing.
     std::string error;
     if (!CheckSettings(o.sets, error, SetRange::OptionsScreen)) {
@@ -167,6 +175,7 @@ int RunDesktopCommand(const Options& o, const std::string& assetsRoot) {
     FpsToggle::showAtStart = o.fps;  // F3 flips it while playing
     options.assetsRoot = assetsRoot;
     options.adOverlay = &ads;
+    options.quitRequested = [&quitSignals] { return quitSignals.requested(); };
     // The app opens on its menu; a board named on the command line starts at once.
     options.firstScene = o.boardType || !e.HasScene(0) ? content::GameSceneIndex(boardType) : 0;
     record.Start(seed, boardType, options.firstScene, o.adsText);
@@ -201,7 +210,9 @@ int RunDesktopCommand(const Options& o, const std::string& assetsRoot) {
         withBackend.audio = loop.audio();
         ScopedAppServices installedWithBackend(withBackend);
         MainThreadExecutor::SetWake(&backends::sdl::DesktopLoop::Wake);
+        loopOpen.store(true);
         while (loop.Tick()) loop.WaitForNextTick();
+        loopOpen.store(false);
         MainThreadExecutor::SetWake(nullptr);
         backends::sdl::DesktopReport report;
         rc = loop.Close(&report);

@@ -1,6 +1,7 @@
 #include "launch/run_wiring.h"
 
 #include <future>
+#include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -28,13 +29,15 @@ public:
     TracedGeneral(platform::IGeneralAnalytics* inner, TraceWriter& trace) : mInner(inner), mTrace(trace) {}
     // A replay must not depend on when a service thread answers: the check is waited for here,
     // so the service is ready from the manager's creation on (a few file opens, once a run).
+    // A disk that does not answer within the writer's deadline counts as unavailable.
     void CheckDependencies(std::function<void(bool)> done) override {
         bool available = true;
         if (mInner) {
-            std::promise<bool> answer;
-            std::future<bool> result = answer.get_future();
-            mInner->CheckDependencies([&answer](bool ok) { answer.set_value(ok); });
-            available = result.get();
+            auto answer = std::make_shared<std::promise<bool>>();
+            std::future<bool> result = answer->get_future();
+            mInner->CheckDependencies([answer](bool ok) { answer->set_value(ok); });
+            available = result.wait_for(services::AnalyticsFileWriter::DEADLINE) == std::future_status::ready &&
+                        result.get();
         }
         if (done) done(available);
     }

@@ -1,5 +1,6 @@
 #include "services/url_opener.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -123,7 +124,18 @@ bool DesktopUrlOpener::Open(const std::string& url) {
         if (std::find(KeptFromChildren().begin(), KeptFromChildren().end(), *e) == KeptFromChildren().end())
             env.push_back(*e);
     env.push_back(nullptr);
-    const int rc = ::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, env.data());
+    // The game keeps SIGINT and SIGTERM blocked for its own watcher; the browser gets the
+    // usual mask and handling of every signal.
+    posix_spawnattr_t attr;
+    ::posix_spawnattr_init(&attr);
+    sigset_t none, usual;
+    sigemptyset(&none);
+    sigfillset(&usual);
+    ::posix_spawnattr_setsigmask(&attr, &none);
+    ::posix_spawnattr_setsigdefault(&attr, &usual);
+    ::posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    const int rc = ::posix_spawnp(&pid, program.c_str(), nullptr, &attr, argv, env.data());
+    ::posix_spawnattr_destroy(&attr);
     if (rc != 0) {
         std::cerr << "url: could not start " << mProgram << ": " << std::strerror(rc) << "\n";
         return false;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/prefs.h"
 #include "dialogs/feedback_dialog.h"
 #include "dialogs/toast_manager.h"
 #include "support/shell_world.h"
@@ -222,6 +223,49 @@ TEST(Shell, ActionsLeftInTheExecutorDoNotReachTheNextRun) {
     next.Start(0);
     next.Step(2);
     EXPECT_EQ(ran, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A disk that refuses the settings: the values stay in memory, the player is told once, and
+// every later save moment tries again until one succeeds.
+TEST(Shell, ASettingsSaveThatFailsKeepsTheValuesTellsThePlayerOnceAndIsTriedAgain) {
+    ShellWorld w;
+    w.Start(1);
+    ToastManager& toasts = *GameManager::toast.get();
+    const std::size_t before = toasts.queued();
+    const std::string best = "highscore_board_" + std::to_string(w.gm().boardType);
+    w.store.saveSucceeds = false;
+    w.gm().SetHighscore(4200);  // a new best, then the save of game over
+    Prefs::SaveToDisk();
+    const int savesAfterFirst = w.store.saveCount();
+    ASSERT_EQ(toasts.queued(), before + 1);
+    w.Step(30);  // on screen now
+    ASSERT_NE(toasts.front(), nullptr);
+    EXPECT_EQ(toasts.front()->message->text, GameManager::SETTINGS_NOT_SAVED_TEXT);
+    // Two more save moments: scene changes. Each tries again; no second toast.
+    w.gm().QuitToMainMenu();
+    w.Step();
+    w.gm().LoadGameScene();
+    w.Step();
+    EXPECT_EQ(w.store.saveCount(), savesAfterFirst + 2);
+    EXPECT_EQ(toasts.queued(), before + 1);
+    EXPECT_EQ(w.gm().highscore(), 4200);  // still in memory
+    EXPECT_FALSE(w.store.OnDisk<int>(best));
+    // Room again: the next moment writes it all.
+    w.store.saveSucceeds = true;
+    w.gm().QuitToMainMenu();
+    w.Step();
+    EXPECT_EQ(w.store.OnDisk<int>(best), 4200);
+    EXPECT_EQ(w.store.OnDisk<int>("gsc"), 1);
+    // A later failure is told again.
+    w.Step(600);  // the first toast is long gone
+    w.store.saveSucceeds = false;
+    Prefs::SaveToDisk();
+    ASSERT_GE(toasts.queued(), 1u);
+    EXPECT_EQ(toasts.front()->message->text, GameManager::SETTINGS_NOT_SAVED_TEXT);
 }
 
 }  // namespace

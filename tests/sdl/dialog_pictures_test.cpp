@@ -86,6 +86,12 @@ std::vector<Shot> Shots() {
              return None();
          },
          nullptr},
+        {"toast_settings_not_saved",
+         [](std::uint64_t f) {
+             if (f == 20 && GameManager::toast) GameManager::toast->Show(GameManager::SETTINGS_NOT_SAVED_TEXT, ToastManager::DURATION_SHORT);
+             return None();
+         },
+         nullptr},
     };
 }
 

@@ -60,6 +60,16 @@ private:
 class LocalAnalytics : public ::testing::Test {
 protected:
     std::filesystem::path folder() const { return services::AnalyticsFolder(dir.path()); }
+    // A writer of this folder on a disk with room to spare, whatever the machine's holds.
+    AnalyticsFileWriter::Options Options(std::size_t capacity, std::uintmax_t maxFileBytes, int keptFiles) const {
+        AnalyticsFileWriter::Options o;
+        o.folder = folder();
+        o.capacity = capacity;
+        o.maxFileBytes = maxFileBytes;
+        o.keptFiles = keptFiles;
+        o.freeBytes = [](const std::filesystem::path&) { return std::optional<std::uintmax_t>(std::uintmax_t{1} << 40); };
+        return o;
+    }
     fakes::TempDir dir;
     fakes::FakeClock clock;
 };
@@ -96,7 +106,7 @@ TEST_F(LocalAnalytics, BothServicesWriteOneObjectALineInOrder) {
 }
 
 TEST_F(LocalAnalytics, TextIsEscapedAndLongTextCutOnACharacterBoundary) {
-    AnalyticsFileWriter writer({folder(), 16, 1u << 20, 3, nullptr});
+    AnalyticsFileWriter writer(Options(16, 1u << 20, 3));
     std::string longText;
     for (int i = 0; i < 400; ++i) longText += "\xc3\xa9";  // é, two bytes each: 800 bytes
     const std::string odd = "say \"hi\"\\\n\t\x01 end";
@@ -117,8 +127,57 @@ TEST_F(LocalAnalytics, TextIsEscapedAndLongTextCutOnACharacterBoundary) {
     EXPECT_EQ(lines[1]["truncated"], true);
 }
 
+TEST_F(LocalAnalytics, BytesThatAreNotUtf8BecomeReplacementCharactersAndTheLineStaysJson) {
+    const std::string R = "\xEF\xBF\xBD";  // U+FFFD
+    struct Case {
+        const char* what;
+        std::string in, out;
+    };
+    const Case cases[] = {
+        {"valid text of every length", "e\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", "e\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
+        {"a byte that starts nothing", "a\xFF" "b", "a" + R + "b"},
+        {"a sequence cut short mid-text", "\xE2\x82x", R + "x"},
+        {"a sequence cut short at the end", "a\xC3", "a" + R},
+        {"an overlong form", "\xC0\xAF", R + R},
+        {"a surrogate", "\xED\xA0\x80", R + R + R},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", R + R + R + R},
+        {"a lone continuation byte", "\x80", R},
+    };
+    AnalyticsFileWriter writer(Options(16, 1u << 20, 3));
+    for (const Case& c : cases) {
+        const platform::AnalyticsParam params[] = {{c.in, c.in}};
+        const AnalyticsFileWriter::Field f[] = {{AnalyticsFileWriter::FieldKind::String, "event", c.in}};
+        writer.Append(Stream::Standard, f, "data", params);
+    }
+    writer.Flush();
+    const auto lines = ReadLines(folder() / "standard.jsonl");  // each line parses
+    ASSERT_EQ(lines.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(lines[i]["event"], cases[i].out) << cases[i].what;
+        EXPECT_EQ(lines[i]["data"], (json{{cases[i].out, cases[i].out}})) << cases[i].what;
+    }
+}
+
+TEST_F(LocalAnalytics, AnAmountIsWrittenExactlyHoweverLongTheTextsBeforeIt) {
+    constexpr float kAmount = -1.2345678e-30f;
+    auto s = services::MakeAnalyticsServices(services::AnalyticsMode::On, dir.path(), nullptr);
+    const std::size_t contexts[] = {0, 370, 380, 385, 390, 600};  // a long one leaves the number less room
+    for (const std::size_t n : contexts)
+        s.standard->SendItem(platform::ItemEvent::Spent,
+                             {platform::AcquisitionType::Soft, std::string(n, 'c'), kAmount, "hint", "boost", "L", "t"}, {});
+    s.Flush();
+    const auto lines = ReadLines(folder() / "standard.jsonl");
+    ASSERT_EQ(lines.size(), std::size(contexts));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        ASSERT_TRUE(lines[i]["amount"].is_number()) << contexts[i] << ": " << lines[i].dump();
+        EXPECT_EQ(static_cast<float>(lines[i]["amount"].get<double>()), kAmount) << contexts[i] << ": " << lines[i].dump();
+        EXPECT_EQ(lines[i]["event"], "item_spent") << contexts[i];
+        EXPECT_EQ(lines[i].contains("truncated"), contexts[i] > 300) << contexts[i];
+    }
+}
+
 TEST_F(LocalAnalytics, AFullQueueDropsTheOldestAndCountsThem) {
-    AnalyticsFileWriter writer({folder(), 4, 1u << 20, 3, nullptr});
+    AnalyticsFileWriter writer(Options(4, 1u << 20, 3));
     WriterHold hold(writer);
     for (int i = 0; i < 10; ++i) {
         const std::string n = std::to_string(i);
@@ -137,7 +196,7 @@ TEST_F(LocalAnalytics, AFullQueueDropsTheOldestAndCountsThem) {
 TEST_F(LocalAnalytics, FilesAreRotatedNearTheirLimit) {
     constexpr std::uintmax_t kLimit = 400;
     {
-        AnalyticsFileWriter writer({folder(), 64, kLimit, 2, nullptr});
+        AnalyticsFileWriter writer(Options(64, kLimit, 2));
         const std::string pad(40, 'x');
         for (int i = 0; i < 40; ++i) {
             const std::string n = std::to_string(i);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fakes/temp_dir.h"
+#include "services/quit_signals.h"
 
 namespace {
 
@@ -59,6 +60,20 @@ TEST(UrlOpener, DesktopPassesTheAddressAsOneArgumentWithoutAShell) {
     EXPECT_FALSE(opener.Open("file:///etc/passwd"));
     opener.WaitForAll();
     EXPECT_FALSE(std::filesystem::exists(out));  // nothing was started
+}
+
+TEST(UrlOpener, TheProgramStartedGetsTheUsualSignalsNotTheGamesBlockedOnes) {
+    fakes::TempDir dir;
+    const auto script = dir / "opener";
+    const auto out = dir / "mask";
+    // Writes the mask of blocked signals it started with.
+    fakes::WriteFileBytes(script, "#!/bin/sh\nsed -n 's/^SigBlk:[[:space:]]*//p' /proc/$$/status > '" + out.string() + "'\n");
+    ::chmod(script.c_str(), 0755);
+    const services::QuitSignals quitSignals;  // as a desktop run holds them
+    services::DesktopUrlOpener opener(script.string());
+    ASSERT_TRUE(opener.Open("https://example.com"));
+    opener.WaitForAll();
+    EXPECT_EQ(fakes::ReadFileBytes(out), "0000000000000000\n");
 }
 
 TEST(UrlOpener, AMissingProgramIsAFailureNotACrash) {

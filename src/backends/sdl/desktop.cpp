@@ -108,6 +108,7 @@ struct DesktopLoop::State {
     bool failed = false;
     bool hidden = false;
     bool quitWhileHidden = false;
+    bool quitSignalled = false;
     bool closed = false;
     bool carry = false;   // the events gathered so far wait for the next step (hidden, or none due)
     double ticksPerSecond = 1;
@@ -132,6 +133,7 @@ bool DesktopLoop::Open() {
     const RendererChoice choice = ParseRendererChoice(mOptions.renderer);
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");   // we read the mouse as a touch ourselves
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
+    if (mOptions.quitRequested) SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     auto state = std::make_unique<State>();
     State& s = *state;
     if (!s.video.ok) {
@@ -238,6 +240,13 @@ bool DesktopLoop::Tick() {
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) s.pads.Forget();
         s.mouse.Follow(s.events, before);
         s.keys.Follow(s.events, before);
+    }
+    if (!s.quitSignalled && mOptions.quitRequested && mOptions.quitRequested()) {
+        s.quitSignalled = true;
+        platform::InputEvent quit;
+        quit.type = platform::InputEventType::Quit;
+        s.events.push_back(quit);
+        anyEvent = true;
     }
     if (anyEvent) s.pump.Heard(nowMs);
     if (s.output.Stale()) {

@@ -41,6 +41,9 @@ struct DesktopOptions {
     std::function<void(std::uint64_t frame, bool paused)> onAppPause;
     // Called once, right after the first picture is presented (start-up timing).
     std::function<void()> onFirstPresent;
+    // Asked every tick: true ends the run as closing the window does (a quit signal). With
+    // it the loop leaves the signals to its caller. Wake() ends a wait to look again.
+    std::function<bool()> quitRequested;
 };
 
 // How the run went, for the caller's settings and for tests and benchmarks.
