@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "app/settings_keys.h"
 #include "content/manager.h"
 #include "content/theme.h"
 #include "content/ui_builder.h"
@@ -41,7 +42,7 @@ constexpr const char* kQuit = "Quit";
 constexpr const char* kCancel = "Cancel";
 
 // The block sets of the resource folders "blocks_1" and on, with the names the list shows.
-constexpr std::array<const char*, 5> kBlockSetNames = {"Classic", "Glossy", "Pastel", "Patterns", "Neon"};
+constexpr std::array<const char*, settings_keys::kBlockSetCount> kBlockSetNames = {"Classic", "Glossy", "Pastel", "Patterns", "Neon"};
 
 // The pieces a preview shows, left to right: a type and the family (picture) it is drawn with.
 struct PreviewPiece {
