@@ -37,15 +37,16 @@ wait "$pid"
 end=$(date +%s.%N)
 n=${#samples[@]}
 if [ "$n" -lt 4 ]; then echo "soak: run too short to sample ($n samples)" >&2; exit 1; fi
-# The first games are over within the first tenth of the samples.
-first="${samples[$((n / 10))]}" last="${samples[$((n - 1))]}"
+# A quarter in, the script is read (most of the memory: about 700,000 input events) and many
+# games are over; the last twentieth may catch the teardown.
+first="${samples[$((n / 4))]}" last="${samples[$((n * 19 / 20))]}"
 max="$(printf '%s\n' "${samples[@]}" | sort -n | tail -n 1)"
 games="$(grep -c '"e":"gameover"' "$tmp/trace" || true)"
 cleared="$(grep '"e":"land"' "$tmp/trace" | grep -vc '"removed":0' || true)"
 menus="$(grep -c '"e":"scene".*"index":0,' "$tmp/trace" || true)"
 awk -v s="$start" -v e="$end" -v n="$frames" -v g="$games" -v c="$cleared" -v a="$first" -v b="$last" -v m="$max" -v k="$n" 'BEGIN {
   printf "soak: %d frames in %.1f s, %d games played, %d landings that cleared rows\n", n, e - s, g, c
-  printf "soak: resident memory after a tenth of the run %d kB, at the end %d kB, most %d kB (%d samples)\n", a, b, m, k
+  printf "soak: resident memory a quarter in %d kB, near the end %d kB, most %d kB (%d samples)\n", a, b, m, k
 }'
 # A game on the smallest board with every drop falling at once is over within seconds (about
 # 100 frames here), and every piece's turn restarts a finished one: a game per 600 frames is
@@ -61,6 +62,6 @@ if [ "$games" -lt "$least" ]; then
 fi
 # Memory that keeps growing with the games is a leak: allow the allocator 4 MB of slack.
 if [ "$last" -gt $((first + 4096)) ]; then
-  echo "soak: resident memory grew from $first kB to $last kB after the first games" >&2
+  echo "soak: resident memory grew from $first kB to $last kB while the games went on" >&2
   exit 1
 fi

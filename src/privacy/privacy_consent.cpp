@@ -33,10 +33,6 @@ void OpenTemplate(engine::Ref<engine::Object> DialogManager::*which) {
     if (const engine::Object* tmpl = (dm->*which).get()) dm->CreateAndShowDialog(tmpl);
 }
 
-}  // namespace
-
-namespace {
-
 bool Stored(const char* key) {
     const platform::ISettingsStore* s = Prefs::store();
     return s && s->HasKey(key);
@@ -66,7 +62,7 @@ bool EuAnswerLost() {
 }  // namespace
 
 // Privacy fails closed: an answer that cannot be read is no answer, and never consent.
-// Until an unreadable EU answer is given again it counts as "in the EU, not chosen".
+// Until an unreadable EU answer is given again the player counts as in the EU.
 bool PrivacyConsent::isFirstGameStart() {
     return Prefs::Load(FIRST_GAME_START, FIRST_GAME_START_DEFAULT) || EuAnswerLost();
 }
