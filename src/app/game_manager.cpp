@@ -166,7 +166,8 @@ void GameManager::SettingsSaved(bool ok) {
 int GameManager::highscore() const { return Prefs::Load(HighscoreKey(boardType), 0); }
 void GameManager::SetHighscore(int value) { Prefs::Save(HighscoreKey(boardType), value); }
 
-int GameManager::selectedBlocks() const { return Prefs::Load(SELECTED_BLOCKS, settings_keys::kSelectedBlocks.intDefault()); }
+// Ranged like the options: a set that does not exist reads as the first, never as set + 1 overflowing.
+int GameManager::selectedBlocks() const { return settings_keys::LoadInt(settings_keys::kSelectedBlocks); }
 void GameManager::SetSelectedBlocks(int value) { Prefs::Save(SELECTED_BLOCKS, value); }
 
 bool GameManager::canShowFeedbackDialog() const {

@@ -44,6 +44,8 @@ struct KeyInfo {
 
 // Speeds above this are no game (a piece would cross the board in a frame).
 inline constexpr double kMaxSpeed = 16;
+// The block sets the game ships: the resource folders "blocks_1" to "blocks_5".
+inline constexpr int kBlockSetCount = 5;
 
 inline constexpr KeyInfo kSound{"options_sound", Kind::Bool, 1};
 inline constexpr KeyInfo kSpeed{
@@ -61,7 +63,8 @@ inline constexpr KeyInfo kInterstitialClickCount{"icc", Kind::Int, 0};
 inline constexpr KeyInfo kSingleplayerGamesPlayed{"singleplayer_games_played", Kind::Int, 0};
 inline constexpr KeyInfo kSingleplayerGamesFinished{"singleplayer_games_finished", Kind::Int, 0};
 inline constexpr KeyInfo kHighscoreBoard{.name = "highscore_board_", .kind = Kind::Int, .perBoard = true};
-inline constexpr KeyInfo kSelectedBlocks{"selected_blocks", Kind::Int, 0};
+inline constexpr KeyInfo kSelectedBlocks{.name = "selected_blocks", .kind = Kind::Int, .defaultValue = 0, .min = 0,
+                                         .max = kBlockSetCount - 1, .what = "a block set"};
 inline constexpr KeyInfo kFirstGameStart{"first_game_start", Kind::Bool, 1};
 inline constexpr KeyInfo kFirstGameStartAt{"first_game_start_at", Kind::String};
 inline constexpr KeyInfo kCanShowFeedbackDialog{"can_show_feedback_dialog", Kind::Bool, 1};

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "app/settings_keys.h"
 #include "content/manager.h"
 #include "content/setting_labels.h"
 #include "content/theme.h"
@@ -42,7 +43,7 @@ constexpr const char* kQuit = "Quit";
 constexpr const char* kCancel = "Cancel";
 
 // The block sets of the resource folders "blocks_1" and on, with the names the list shows.
-constexpr std::array<const char*, 5> kBlockSetNames = {"Classic", "Glossy", "Pastel", "Patterns", "Neon"};
+constexpr std::array<const char*, settings_keys::kBlockSetCount> kBlockSetNames = {"Classic", "Glossy", "Pastel", "Patterns", "Neon"};
 
 // The pieces a preview shows, left to right: a type and the family (picture) it is drawn with.
 struct PreviewPiece {

@@ -1,5 +1,7 @@
 #include "dialogs/quit_game_dialog.h"
 
+#include <string>
+
 #include "app/app_services.h"
 #include "app/game_manager.h"
 #include "platform/android_bridge.h"
@@ -12,5 +14,15 @@ void QuitGameDialog::QuitGame() {
         engine::Engine::Warn("QuitGame: no Android bridge, the app cannot end itself here");
         return;
     }
-    if (auto quitApp = bridge->NewObject(QUIT_APP_CLASS)) quitApp->Call(QUIT_APP_METHOD);
+    try {
+        if (auto quitApp = bridge->NewObject(QUIT_APP_CLASS)) {
+            quitApp->Call(QUIT_APP_METHOD);
+            return;
+        }
+    } catch (const platform::JavaBridgeError& e) {
+        // A platform without the quit class must not end the process on the error: the
+        // state is saved, so the app ends the way closing its window ends it.
+        engine::Engine::Warn(std::string("QuitGame: ") + e.what() + "; ending the app the ordinary way");
+    }
+    object()->engine().RequestQuit();
 }

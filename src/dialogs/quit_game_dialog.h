@@ -9,7 +9,7 @@ public:
     static constexpr const char* QUIT_APP_CLASS = "com.tervane.library.quitapp.QuitApp";
     static constexpr const char* QUIT_APP_METHOD = "quit";
 
-    // Saves, then asks the platform to end the app; nothing runs after that call. An error of
-    // the Java bridge passes to the caller.
+    // Saves, then asks the platform to end the app; nothing runs after that call. Where the
+    // bridge cannot reach the quit class, the engine is asked to quit instead.
     void QuitGame();
 };

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "gameplay/board_geometry.h"
+#include "launch/script_reader.h"
 
 namespace launch {
 
@@ -16,7 +17,7 @@ constexpr const char* kUsage =
     "  --version              show the version and exit\n"
     "  --board-type T         board size 0-7 (10x18, 10x20, 12x22, 12x24, 14x26, 14x28, 8x14, 8x16)\n"
     "  --fullscreen           start in fullscreen (F11 or Alt+Enter toggles)\n"
-    "  --window WxH           window size in pixels\n"
+    "  --window WxH           window size in pixels, at most 8192x8192\n"
     "  --renderer R           auto, software or accelerated\n"
     "  --data-dir DIR         where settings and analytics are kept (default: $XDG_CONFIG_HOME/blockfall)\n"
     "  --analytics on|off     keep the local analytics event files (default on)\n"
@@ -28,21 +29,26 @@ constexpr const char* kUsage =
     "  --headless             run without a display (with --seed and --frames; starts in the menu)\n"
     "  --scene N              start in scene N (0 the menu, 1-8 the boards; default: --board-type T + 1)\n"
     "  --seed S               seed of the piece bag\n"
-    "  --frames N             frames of 1/60 s to run\n"
+    "  --frames N             frames of 1/60 s to run, at most 2147483648\n"
     "  --script FILE          input script: FRAME ACTION ARGS per line (key_down, key_up, touch_*, press PATH);\n"
     "                         a recording's header gives the seed, board, frames, screen and settings\n"
     "  --trace FILE           write the game's events as JSON lines\n"
     "  --screen WxH           virtual screen size (default 1080x1920)\n"
     "  --dpi D                virtual screen density (default 480)\n"
-    "  --set KEY=VALUE        write a settings key before the game starts\n";
+    "  --set KEY=VALUE        write a settings key before the game starts (the desktop: options, selected_blocks)\n";
 
-bool ParseSize(const std::string& s, int& w, int& h) {
+// The virtual screen of a headless run holds no pixels; a window's are real memory (16384
+// on a side would take over a gigabyte), and no display shows more than 8192.
+constexpr int kMaxScreenSide = 16384;
+constexpr int kMaxWindowSide = 8192;
+
+bool ParseSize(const std::string& s, int& w, int& h, int maxSide) {
     const auto x = s.find('x');
     if (x == std::string::npos) return false;
     try {
         std::size_t a = 0, b = 0;
         const int pw = std::stoi(s.substr(0, x), &a), ph = std::stoi(s.substr(x + 1), &b);
-        if (a != x || b != s.size() - x - 1 || pw <= 0 || ph <= 0 || pw > 16384 || ph > 16384) return false;
+        if (a != x || b != s.size() - x - 1 || pw <= 0 || ph <= 0 || pw > maxSide || ph > maxSide) return false;
         w = pw;
         h = ph;
         return true;
@@ -116,6 +122,8 @@ int ParseArgs(int argc, char** argv, Options& o) {
             o.seedGiven = true;
         } else if (a == "--frames") {
             if (!value(v) || !ParseWhole(v, o.frames)) return fail("--frames needs a whole number, not '" + v + "'");
+            if (o.frames > kMaxFrames)
+                return fail("--frames is at most " + std::to_string(kMaxFrames) + " (more than a year of play), not " + v);
             o.framesGiven = true;
         } else if (a == "--script") {
             if (!value(o.scriptPath)) return fail("--script needs a file");
@@ -124,10 +132,12 @@ int ParseArgs(int argc, char** argv, Options& o) {
         } else if (a == "--record") {
             if (!value(o.recordPath) || o.recordPath.empty()) return fail("--record needs a file");
         } else if (a == "--screen") {
-            if (!value(v) || !ParseSize(v, o.screenW, o.screenH)) return fail("--screen needs WxH, not '" + v + "'");
+            if (!value(v) || !ParseSize(v, o.screenW, o.screenH, kMaxScreenSide))
+                return fail("--screen needs WxH of at most " + std::to_string(kMaxScreenSide) + " a side, not '" + v + "'");
             o.screenGiven = true;
         } else if (a == "--window") {
-            if (!value(v) || !ParseSize(v, o.windowW, o.windowH)) return fail("--window needs WxH, not '" + v + "'");
+            if (!value(v) || !ParseSize(v, o.windowW, o.windowH, kMaxWindowSide))
+                return fail("--window needs WxH of at most " + std::to_string(kMaxWindowSide) + " a side, not '" + v + "'");
         } else if (a == "--dpi") {
             try {
                 std::size_t used = 0;

@@ -150,7 +150,10 @@ int RunHeadless(const HeadlessOptions& options, const AppServices& services, std
         };
         std::vector<Lift> lifts;  // a press goes up on the frame after it went down
         std::size_t next = 0;
-        for (std::uint64_t f = 0; rc == 0 && f < options.frames && !quit; ++f) {
+        // The quit class ends a run through `quit`; the app's own ending (a quit dialog on a
+        // platform without that class) through the engine.
+        auto quitting = [&] { return quit || e.quitRequested(); };
+        for (std::uint64_t f = 0; rc == 0 && f < options.frames && !quitting(); ++f) {
             for (const Lift& l : lifts)
                 if (l.frame == f) backend.TouchUp(kPressTouchId, l.at.x, l.at.y);
             std::erase_if(lifts, [f](const Lift& l) { return l.frame == f; });
@@ -179,7 +182,7 @@ int RunHeadless(const HeadlessOptions& options, const AppServices& services, std
             while (next < options.script.size() && options.script[next].frame < f) ++next;
             if (rc == 0) backend.Step();
         }
-        if (quit) {
+        if (quitting()) {
             // The app's normal ending: the quit notifications, then everything reported is on disk.
             e.NotifyAppQuit();
             wiring.Flush();

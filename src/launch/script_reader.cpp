@@ -45,6 +45,7 @@ HeaderLine ParseHeader(const std::vector<std::string>& w, const std::string& res
     if (word == "seed" || word == "frames") {
         std::uint64_t v = 0;
         if (w.size() != 2 || !ParseNumber(w[1], v)) return bad("takes one whole number");
+        if (word == "frames" && v > kMaxFrames) return bad("is at most " + std::to_string(kMaxFrames) + ", not " + w[1]);
         (word == "seed" ? h.seed : h.frames) = v;
     } else if (word == "board" || word == "scene") {
         int v = 0;

@@ -10,6 +10,10 @@
 
 namespace launch {
 
+// The most frames a run is asked for: at 60 a second more than a year of play, and what the
+// desktop's frame counter and a recording's frame numbers hold.
+inline constexpr std::uint64_t kMaxFrames = std::uint64_t{1} << 31;
+
 struct ScriptEvent {
     std::uint64_t frame = 0;
     platform::InputEvent event;

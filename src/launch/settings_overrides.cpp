@@ -37,6 +37,29 @@ std::string ScreenSpeedsText() {
     return text;
 }
 
+// What the desktop's --set may write into the player's own file: what the options screen and
+// the block-set screen store. Counters, best scores and the privacy answers are the game's
+// to keep; a consent stored without its dialog would be no consent.
+constexpr const settings_keys::KeyInfo* kScreenKeys[] = {
+    &settings_keys::kSound,          &settings_keys::kSpeed,
+    &settings_keys::kBoardType,      &settings_keys::kShowBlockOutline,
+    &settings_keys::kImmediateBlockFall, &settings_keys::kContinuousMovement,
+    &settings_keys::kShowArrowsUi,   &settings_keys::kSelectedBlocks,
+};
+
+bool IsScreenKey(const settings_keys::KeyInfo* info) {
+    for (const settings_keys::KeyInfo* k : kScreenKeys)
+        if (k == info) return true;
+    return false;
+}
+
+std::string ScreenKeysText() {
+    std::string text;
+    for (std::size_t i = 0; i < std::size(kScreenKeys); ++i)
+        text += (i == 0 ? "" : i + 1 == std::size(kScreenKeys) ? " and " : ", ") + std::string(kScreenKeys[i]->name);
+    return text;
+}
+
 }  // namespace
 
 bool ApplySetting(const std::string& assignment, platform::ISettingsStore& store, std::string& error, SetRange range) {
@@ -50,6 +73,10 @@ bool ApplySetting(const std::string& assignment, platform::ISettingsStore& store
     const settings_keys::KeyInfo* info = settings_keys::Find(key);
     if (!info) {
         error = "--set: unknown settings key '" + key + "'";
+        return false;
+    }
+    if (range == SetRange::OptionsScreen && !IsScreenKey(info)) {
+        error = "--set: '" + key + "' is not for the desktop, whose --set takes only " + ScreenKeysText();
         return false;
     }
     auto fail = [&](const std::string& why) {

@@ -8,9 +8,10 @@
 
 namespace launch {
 
-// Which values an override may give an option. A headless run keeps its settings apart and
-// takes any value the game can use (a speed of 3 for a test); the desktop writes the
-// player's own file, so it takes only what the options screen itself would have stored.
+// Which keys and values an override may give. A headless run keeps its settings apart and
+// takes any stored key with any value the game can use (a speed of 3, a best score for a
+// test); the desktop writes the player's own file, so it takes only the seven options and
+// the block set, with the values their screens themselves would have stored.
 enum class SetRange { Game, OptionsScreen };
 
 // Checks one override and writes it into the store; false with a message on a bad one.

@@ -33,16 +33,53 @@ void OpenTemplate(engine::Ref<engine::Object> DialogManager::*which) {
     if (const engine::Object* tmpl = (dm->*which).get()) dm->CreateAndShowDialog(tmpl);
 }
 
-}  // namespace
+bool Stored(const char* key) {
+    const platform::ISettingsStore* s = Prefs::store();
+    return s && s->HasKey(key);
+}
 
-bool PrivacyConsent::isFirstGameStart() { return Prefs::Load(FIRST_GAME_START, FIRST_GAME_START_DEFAULT); }
-bool PrivacyConsent::isEuUser() { return Prefs::Load(EU_USER, EU_USER_DEFAULT); }
-bool PrivacyConsent::isPersonalizedAds() { return Prefs::Load(PERSONALIZED_ADS, PERSONALIZED_ADS_DEFAULT); }
+// An answer is the int 1 or 0 and nothing else. A store drops a value it cannot hold (false,
+// "0", 0.0, null in the file), so an answer missing where its time stamp stands was unreadable.
+std::optional<bool> Answer(const char* key) {
+    const int v = Prefs::Load(key, -1);
+    if (v == 0 || v == 1) return v == 1;
+    return std::nullopt;
+}
 
-bool PrivacyConsent::isPrivacyConsentGiven() {
-    const std::optional<std::string> at = Prefs::Load(PRIVACY_CONSENT_GIVEN_AT, std::optional<std::string>{});
+bool ConsentTimeStored() {
+    const std::optional<std::string> at = Prefs::Load(PrivacyConsent::PRIVACY_CONSENT_GIVEN_AT, std::optional<std::string>{});
     return at && !at->empty();
 }
+
+// The EU question was answered once (a value, its time or a later consent answer is stored)
+// but its answer cannot be read now. An answer simply absent reads as its default.
+bool EuAnswerLost() {
+    if (Answer(PrivacyConsent::EU_USER)) return false;
+    return Stored(PrivacyConsent::EU_USER) || Stored(PrivacyConsent::EU_USER_CONFIRMED_AT) ||
+           Stored(PrivacyConsent::PERSONALIZED_ADS) || ConsentTimeStored();
+}
+
+}  // namespace
+
+// Privacy fails closed: an answer that cannot be read is no answer, and never consent.
+// Until an unreadable EU answer is given again the player counts as in the EU.
+bool PrivacyConsent::isFirstGameStart() {
+    return Prefs::Load(FIRST_GAME_START, FIRST_GAME_START_DEFAULT) || EuAnswerLost();
+}
+
+bool PrivacyConsent::isEuUser() {
+    if (const std::optional<bool> eu = Answer(EU_USER)) return *eu;
+    return EuAnswerLost() || EU_USER_DEFAULT;
+}
+
+bool PrivacyConsent::isPersonalizedAds() {
+    if (const std::optional<bool> personalized = Answer(PERSONALIZED_ADS)) return *personalized;
+    // Absent before any choice: the default. Anything else is an answer lost.
+    if (Stored(PERSONALIZED_ADS) || ConsentTimeStored() || EuAnswerLost()) return false;
+    return PERSONALIZED_ADS_DEFAULT;
+}
+
+bool PrivacyConsent::isPrivacyConsentGiven() { return ConsentTimeStored() && Answer(PERSONALIZED_ADS).has_value(); }
 
 void PrivacyConsent::SetFirstGameStart(bool value) {
     Prefs::Save(FIRST_GAME_START, value);
@@ -58,10 +95,13 @@ void PrivacyConsent::SetEuUser(bool value) {
 }
 
 void PrivacyConsent::SetPersonalizedAds(bool value) {
+    // Asked before the answer is stored: a consent time beside an answer that could not be
+    // read was no consent, and this answer is the first.
+    const bool first = !isPrivacyConsentGiven();
     Prefs::Save(PERSONALIZED_ADS, value);
     TraceStored(PERSONALIZED_ADS, value);
     const std::string_view answer = value ? Analytics::PRIVACY_PERSONALIZED_ADS : Analytics::PRIVACY_NON_PERSONALIZED_ADS;
-    if (!isPrivacyConsentGiven()) {
+    if (first) {
         // The consent must read as given even without a clock, or the question would come
         // back at every start: a zero time stands in for the unknown moment.
         Prefs::Save(PRIVACY_CONSENT_GIVEN_AT, Now().value_or("0"));

@@ -17,7 +17,9 @@ public:
     static constexpr const char* PERSONALIZED_ADS = settings_keys::kPersonalizedAds.name;
     static constexpr const char* PRIVACY_CONSENT_GIVEN_AT = settings_keys::kPrivacyConsentGivenAt.name;
     static constexpr const char* PRIVACY_CONSENT_UPDATED_AT = settings_keys::kPrivacyConsentUpdatedAt.name;
-    // Absent answers read as: not asked yet, not in the EU, personalised ads allowed.
+    // Absent answers read as: not asked yet, not in the EU, personalised ads allowed. An answer
+    // stored but unreadable (anything but the int 1 or 0, or dropped by the store beside its
+    // time stamp) is no answer: its question comes back and ads are non-personalised until then.
     static constexpr bool FIRST_GAME_START_DEFAULT = true;
     static constexpr bool EU_USER_DEFAULT = false;
     static constexpr bool PERSONALIZED_ADS_DEFAULT = true;

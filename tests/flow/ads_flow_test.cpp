@@ -12,6 +12,7 @@
 #include "app/app_services.h"
 #include "app/game_manager.h"
 #include "app/main_thread_executor.h"
+#include "app/settings_keys.h"
 #include "backends/headless/headless_backend.h"
 #include "content/game_scene.h"
 #include "content/menu_scene.h"
@@ -127,9 +128,11 @@ private:
 };
 
 TEST_F(AdsFlow, FirstStartYesNonPersonalisedThenGamesWithOneInterstitialPerNinetySecondsAndOneAtTheMenu) {
-    store.SetInt("board_type", 6);  // the smallest board ends soonest
-    store.SetInt("immediate_block_fall", 1);
+    store.SetInt(settings_keys::kBoardType.name, 6);  // the smallest board ends soonest
+    store.SetInt(settings_keys::kImmediateBlockFall.name, 1);
     Start();
+    ASSERT_EQ(GameManager::instance()->boardType, 6) << "the games below are short by their settings, not by chance";
+    ASSERT_TRUE(GameManager::instance()->immediateBlockFall);
     ASSERT_NE(Active("EuUserDialog"), nullptr) << "the first start asks where the player lives";
     Step(40);
     EXPECT_FALSE(ads().isBannerVisible()) << "no banner before the questions are answered";
@@ -159,6 +162,7 @@ TEST_F(AdsFlow, FirstStartYesNonPersonalisedThenGamesWithOneInterstitialPerNinet
     EXPECT_EQ(interstitialsShown, 1);
 
     ASSERT_TRUE(PlayToTheEnd());
+    Step(31);  // these games end quicker than the new load's half second
     ASSERT_TRUE(ads().isInterstitialLoaded()) << "the closed one was followed by a new load";
     Press("BackToMenuButton");
     Step(2);
@@ -184,7 +188,7 @@ TEST_F(AdsFlow, FirstStartYesNonPersonalisedThenGamesWithOneInterstitialPerNinet
 
 TEST_F(AdsFlow, APausedGameUnderAnInterstitialStaysStillWhenTheDialogBeneathHides) {
     store.SetInt("first_game_start", 0);  // a returning player outside the EU
-    store.SetInt("board_type", 6);
+    store.SetInt(settings_keys::kBoardType.name, 6);
     Start();
     Step(31);
     ASSERT_TRUE(ads().isInterstitialLoaded());

@@ -134,6 +134,27 @@ TEST_F(Controller, ChosenBlockSetReachesEveryPiece) {
     EXPECT_NE(s->texture.find("blocks_4"), std::string::npos) << s->texture;
 }
 
+// A stored set the game does not have reads as the first, like any value out of its key's
+// range: no set + 1 past the largest int, no folder "blocks_6".
+TEST_F(Controller, AStoredBlockSetOutOfRangeDrawsTheFirstSet) {
+    const struct {
+        int stored;
+        const char* folder;
+    } cases[] = {{0, "blocks_1"}, {4, "blocks_5"}, {5, "blocks_1"}, {-1, "blocks_1"}, {2147483647, "blocks_1"},
+                 {-2147483647 - 1, "blocks_1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        TearDown();
+        store = fakes::MemorySettingsStore();
+        store.SetInt("selected_blocks", c.stored);
+        Start(0);
+        EXPECT_EQ(gm().selectedBlocks(), std::string(c.folder) == "blocks_1" ? 0 : c.stored);
+        const engine::Sprite* s = gc().currentBlock()->parts[0]->GetComponent<engine::SpriteRenderer>()->sprite;
+        ASSERT_NE(s, nullptr);
+        EXPECT_NE(s->texture.find(std::string(c.folder) + "/"), std::string::npos) << s->texture;
+    }
+}
+
 TEST_F(Controller, NextPieceWaitsInThePreviewAtHalfSize) {
     Start(5);  // 14 x 28: preview at (1 + 1.9, 2.5 + 4.65)
     engine::Object* next = gc().nextBlock()->object();

@@ -21,8 +21,15 @@ struct Case {
     bool onDesktop;  // accepted with SetRange::OptionsScreen
     bool headless;   // accepted with SetRange::Game
     Value stored;    // what an accepted one stores
-    const char* desktopError = "";  // the whole line a refused desktop value gives
+    std::string desktopError = "";  // the whole line a refused desktop value gives
 };
+
+std::string NotForTheDesktop(const std::string& key) {
+    return "--set: '" + key +
+           "' is not for the desktop, whose --set takes only options_sound, options_speed, options_board_type, "
+           "options_show_block_outline, options_immediate_block_fall, options_continuous_movement, "
+           "options_show_arrows_ui and selected_blocks";
+}
 
 const Case kCases[] = {
     {"options_speed=0.75", true, true, Value(0.75f)},
@@ -45,9 +52,21 @@ const Case kCases[] = {
     {"options_show_arrows_ui=true", true, true, Value(1)},
     {"options_continuous_movement=false", true, true, Value(0)},
     {"options_immediate_block_fall=2", false, false, Value(0), "--set options_immediate_block_fall: '2' is not 1 or 0"},
-    // Keys the options screen does not hold keep their own checks on both.
-    {"first_game_start=0", true, true, Value(0)},
-    {"highscore_board_3=1200", true, true, Value(1200)},
+    // The block set has its range on both.
+    {"selected_blocks=0", true, true, Value(0)},
+    {"selected_blocks=4", true, true, Value(4)},
+    {"selected_blocks=5", false, false, Value(0), "--set selected_blocks: '5' is not a block set from 0 to 4"},
+    {"selected_blocks=-1", false, false, Value(0), "--set selected_blocks: '-1' is not a block set from 0 to 4"},
+    {"selected_blocks=2147483647", false, false, Value(0),
+     "--set selected_blocks: '2147483647' is not a block set from 0 to 4"},
+    // Everything else is the game's own: a test may set it headless, the desktop refuses it.
+    {"first_game_start=0", false, true, Value(0), NotForTheDesktop("first_game_start")},
+    {"highscore_board_3=1200", false, true, Value(1200), NotForTheDesktop("highscore_board_3")},
+    {"highscore_board_0=2147483647", false, true, Value(2147483647), NotForTheDesktop("highscore_board_0")},
+    {"personalized_ads=1", false, true, Value(1), NotForTheDesktop("personalized_ads")},
+    {"privacy_consent_given_at=never", false, true, Value(std::string("never")), NotForTheDesktop("privacy_consent_given_at")},
+    {"gsc=3", false, true, Value(3), NotForTheDesktop("gsc")},
+    {"eu_user=0", false, true, Value(0), NotForTheDesktop("eu_user")},
 };
 
 TEST(SettingsOverrides, EachRangeTakesItsValuesAndStoresThemWithTheKeysType) {

@@ -36,14 +36,23 @@ TEST_F(QuitGame, QuitSavesThenCallsTheQuitClass) {
     EXPECT_EQ(bridge.calls(), (std::vector<std::string>{"new com.tervane.library.quitapp.QuitApp",
                                                         "com.tervane.library.quitapp.QuitApp.quit"}));
     EXPECT_EQ(bridge.launchesOnDisk, 1);  // the counters reached the disk before the call
+    EXPECT_FALSE(engine->quitRequested()) << "the quit class ends the app itself";
 }
 
-TEST_F(QuitGame, ABridgeErrorPassesToTheCaller) {
+// A platform without the quit class: the error stops at the bridge call, the state is saved
+// and the engine ends the app the way closing its window would, instead of std::terminate.
+TEST_F(QuitGame, AMissingQuitClassEndsTheAppTheOrdinaryWay) {
     ScopedAppServices withBridge{AppServices{.settings = &store, .clock = &services.clock, .androidBridge = &bridge}};
     bridge.MakeMissing(QuitGameDialog::QUIT_APP_CLASS);
     OpenDialog();
-    EXPECT_THROW(Get<QuitGameDialog>("QuitGameDialog")->QuitGame(), platform::JavaBridgeError);
+    EXPECT_FALSE(engine->quitRequested());
+    testing::internal::CaptureStderr();
+    EXPECT_NO_THROW(Press("QuitGameDialog/Panel/QuitButton"));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(bridge.calls(), (std::vector<std::string>{"new com.tervane.library.quitapp.QuitApp"}));
     EXPECT_EQ(store.OnDisk<int>("gsc"), 1);
+    EXPECT_TRUE(engine->quitRequested());
+    EXPECT_NE(said.find("no Java class com.tervane.library.quitapp.QuitApp"), std::string::npos) << said;
 }
 
 TEST_F(QuitGame, WithoutABridgeItOnlySaves) {

@@ -113,6 +113,43 @@ TEST_F(Privacy, AnUnansweredConsentIsAskedAtTheNextStart) {
     EXPECT_TRUE(net.npaOfLoads.back());
 }
 
+TEST_F(Privacy, AConsentAnswerThatCannotBeReadIsAskedForAgainAsAFirstConsent) {
+    store.SetInt("first_game_start", 0);
+    store.SetInt("eu_user", 1);
+    store.SetString("privacy_consent_given_at", "5");
+    store.SetString("personalized_ads", "1");  // not the int 1: no answer
+    Boot();
+    EXPECT_FALSE(PrivacyConsent::isPrivacyConsentGiven());
+    EXPECT_FALSE(PrivacyConsent::isPersonalizedAds());
+    PrivacyConsent::ShowStartDialog();
+    ASSERT_NE(dynamic_cast<PrivacyPolicyDialog*>(top()), nullptr);
+    EXPECT_TRUE(top()->ignoreBackPressed) << "no way out but a choice, as before any consent";
+    ads().LoadInterstitial();
+    EXPECT_EQ(net.npaOfLoads, (std::vector<bool>{true}));
+    TakeAnalytics();
+    Press(content::kPersonalizedButton);
+    EXPECT_EQ(StoredInt("personalized_ads"), 1);
+    EXPECT_EQ(Stored("privacy_consent_given_at"), Now()) << "the time of a consent that was never read is no consent time";
+    EXPECT_EQ(TakeAnalytics(), (std::vector<std::string>{"standard custom privacy consent_given=personalized_ads"}));
+    ads().LoadBanner();
+    EXPECT_FALSE(net.npaOfLoads.back());
+}
+
+TEST_F(Privacy, AnEuAnswerThatCannotBeReadAsksTheEuQuestionAgain) {
+    store.SetInt("first_game_start", 0);
+    store.SetString("eu_user", "1");
+    store.SetInt("personalized_ads", 1);
+    store.SetString("privacy_consent_given_at", "5");
+    Boot();
+    EXPECT_TRUE(PrivacyConsent::isFirstGameStart()) << "the banner waits for the answer, as on a first start";
+    PrivacyConsent::ShowStartDialog();
+    ASSERT_NE(dynamic_cast<EuUserDialog*>(top()), nullptr);
+    Press(content::kEuNoButton);
+    EXPECT_EQ(StoredInt("eu_user"), 0);
+    EXPECT_FALSE(PrivacyConsent::isFirstGameStart());
+    EXPECT_FALSE(PrivacyConsent::isEuUser());
+}
+
 TEST_F(Privacy, AChangedChoiceFromTheOptionsIsAnUpdateAndReachesEveryPlacement) {
     Boot();
     PrivacyConsent::PrivacySetEuUser(true);

@@ -10,6 +10,8 @@
 #include "app/app_services.h"
 #include "content/manager.h"
 #include "content/ui_builder.h"
+#include "fakes/fake_android_bridge.h"
+#include "fakes/memory_settings_store.h"
 #include "launch/headless_run.h"
 #include "platform/android_bridge.h"
 #include "services/android_bridge_stand_in.h"
@@ -82,6 +84,37 @@ TEST(AppTrace, AQuitThroughTheBridgeEndsTheRunWithZeroAndIsTraced) {
         "{\"e\":\"http\",\"frame\":0,\"address\":\"https://www.google.com/\",\"result\":false}\n"
         "{\"e\":\"quit\",\"frame\":11}\n";
     EXPECT_EQ(r.trace, expected) << "the press goes down on frame 10 and up, a click, on 11; nothing runs after";
+}
+
+// The menu's own quit dialog on a platform without the quit class: the run ends at the press,
+// saved, with 0, and nothing after it runs (the back key at 60 would close the dialog).
+TEST(AppTrace, AQuitWithoutTheQuitClassEndsTheRunTheOrdinaryWay) {
+    fakes::MemorySettingsStore store;
+    store.SetInt("first_game_start", 0);
+    fakes::FakeAndroidBridge bridge;
+    bridge.MakeMissing(services::AndroidBridgeStandIn::QUIT_APP_CLASS);
+    std::vector<launch::ScriptEvent> events;
+    std::string error;
+    ASSERT_TRUE(launch::ParseScript(
+        "10 key_down escape\n11 key_up escape\n30 press QuitGameDialog/Panel/QuitButton\n60 key_down escape\n61 key_up escape\n",
+        events, error))
+        << error;
+    launch::HeadlessOptions o;
+    o.seed = 3;
+    o.frames = 300;
+    o.scene = 0;
+    o.script = events;
+    o.assetsRoot = BLOCKFALL_ASSETS_DIR;
+    o.tracePath = Temp("noquitclass").string();
+    int rc = -1;
+    EXPECT_NO_THROW(rc = launch::RunHeadless(o, AppServices{.settings = &store, .androidBridge = &bridge}, error));
+    const std::string trace = ReadAll(o.tracePath);
+    std::filesystem::remove(o.tracePath);
+    EXPECT_EQ(rc, 0) << error;
+    EXPECT_EQ(bridge.calls(), (std::vector<std::string>{"new com.tervane.library.quitapp.QuitApp"}));
+    EXPECT_NE(trace.find(R"({"e":"dialog","frame":10,"op":"show","name":"QuitGameDialog"})"), std::string::npos) << trace;
+    EXPECT_EQ(trace.find(R"("op":"hide","name":"QuitGameDialog")"), std::string::npos) << trace;
+    EXPECT_EQ(store.OnDisk<int>("gsc"), 1) << "saved before the end";
 }
 
 TEST(AppTrace, AQuitLeavesTheAnalyticsFilesWritten) {

@@ -64,7 +64,7 @@ namespace {
 TEST(SettingsFile, UnusableNumbersReadAsDefaultsAndTheRestStays) {
     fakes::TempDir dir;
     fakes::WriteFileBytes(dir / "settings.json",
-                          R"({"options_speed": 1e11, "options_board_type": 12, "highscore_board_0": 800})");
+                          R"({"options_speed": 1e11, "options_board_type": 12, "selected_blocks": 2147483647, "highscore_board_0": 800})");
     const std::string errFile = (dir / "stderr").string();
     const std::string trace = (dir / "trace.jsonl").string();
     const std::string cmd = std::string("'") + BLOCKFALL_EXE + "' --headless --board-type 0 --seed 1 --frames 5 --data-dir '" +
@@ -73,6 +73,7 @@ TEST(SettingsFile, UnusableNumbersReadAsDefaultsAndTheRestStays) {
     const std::string err = fakes::ReadFileBytes(errFile);
     EXPECT_NE(err.find("options_speed"), std::string::npos) << err;
     EXPECT_NE(err.find("options_board_type"), std::string::npos) << err;
+    EXPECT_NE(err.find("selected_blocks"), std::string::npos) << err;
     EXPECT_NE(fakes::ReadFileBytes(trace).find(R"("speed":1})"), std::string::npos);
     EXPECT_NE(fakes::ReadFileBytes(dir / "settings.json").find("800"), std::string::npos);
 }
