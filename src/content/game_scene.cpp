@@ -36,8 +36,9 @@ namespace {
 
 constexpr const char* kGameOverTitle = "Game over";
 constexpr const char* kRestart = "Restart";
-constexpr const char* kQuitTitle = "Leave this game?";
-constexpr const char* kQuitHint = "The game is paused.";
+// One title however the pause came: the player's key or button, or the window losing focus.
+constexpr const char* kQuitTitle = "Paused";
+constexpr const char* kQuitHint = "Leaving ends this game.";
 constexpr const char* kContinue = "Continue";
 constexpr const char* kLeave = "Leave";
 constexpr const char* kMenu = "Menu";

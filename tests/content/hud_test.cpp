@@ -10,6 +10,7 @@
 #include "engine/rect_transform.h"
 #include "engine/text_label.h"
 #include "gameplay/board_geometry.h"
+#include "gameplay/hud_stats.h"
 #include "support/game_fixture.h"
 #include "util/fps_toggle.h"
 
@@ -57,6 +58,53 @@ TEST_F(Hud, GameOverShowsTheFinalScoreAtOnce) {
     ASSERT_EQ(gm().gameState, GameManager::GameState::Ended);
     Step();
     EXPECT_EQ(Label("ScoreText")->text, std::to_string(gc().score()));
+}
+
+// The game manager's state stays Ended into a restarted game: the new game's count-up must not
+// take that for its own end.
+TEST_F(Hud, ARestartedGameCountsUpAgainAndEndsOnItsTrueScore) {
+    store.SetInt("options_immediate_block_fall", 1);
+    Start(0);
+    for (int game = 0; game < 2; ++game) {
+        SCOPED_TRACE(game);
+        ClearOneRow();
+        const int score = gc().score();
+        ASSERT_GT(score, 0);
+        EXPECT_NE(Label("ScoreText")->text, std::to_string(score)) << "counting up";
+        for (int r = 0; r < 3; ++r) FillRow(r, 0);
+        gc().SetCurrentBlockForTest(1, 0, 0);
+        Press(platform::Key::Down);
+        ASSERT_TRUE(gc().isOver());
+        EXPECT_EQ(Label("ScoreText")->text, std::to_string(gc().score())) << "the true score under the dialog";
+        gc().gameOverDialog->Restart();
+        Step(2);
+        ASSERT_FALSE(gc().isOver());
+    }
+}
+
+// Clears coming faster than the count-up would keep it behind for good: it never trails the
+// game's score for more than a moment.
+TEST_F(Hud, TheShownScoreNeverTrailsForLong) {
+    store.SetInt("options_immediate_block_fall", 1);
+    Start(0);
+    int behind = 0, longest = 0, matched = 0;
+    for (int i = 0; i < 60; ++i) {
+        // A lying straight piece completes the bottom row and leaves nothing behind.
+        for (int c = 4; c < gc().cols; ++c) Fill(gc().rows - 1, c);
+        gc().SetCurrentBlockForTest(1, 0, 0);
+        Press(platform::Key::Down);
+        for (int f = 0; f < 2; ++f) {
+            Step();
+            const bool same = Label("ScoreText")->text == std::to_string(gc().score());
+            behind = same ? 0 : behind + 1;
+            longest = std::max(longest, behind);
+            matched += same ? 1 : 0;
+        }
+    }
+    // Frames of 1/60 s: the lag stays within HudStats::kMaxLag and a frame or so of counting.
+    EXPECT_LE(longest, static_cast<int>(HudStats::kMaxLag * 60) + 4);
+    EXPECT_GT(matched, 0);
+    EXPECT_EQ(gc().removedRowsCount(), 60);
 }
 
 TEST_F(Hud, LandscapeShowsTheSidePanelWithBestAndRows) {
