@@ -462,7 +462,7 @@ Color WhiteCover(double coverage) { return Color{1, 1, 1, coverage}; }
 // The landing outline, one look for every block set: a thin dashed line round the cell over a
 // faint wash, both see-through. No set draws a cell like it (no tile, no glow, no solid edge),
 // so it never passes for a landed block.
-constexpr double kGhostLine = 0.7;   // the line's opacity
+constexpr double kGhostLine = 0.75;  // the line's opacity
 constexpr double kGhostWash = 0.12;  // the inside's
 
 Image CellOutline() {
@@ -470,7 +470,7 @@ Image CellOutline() {
     const double d = SdRoundRect(x, y, 3, 3, 61, 61, 8);
     const double inside = Cover(d);
     if (inside <= 0.0) return WhiteCover(0.0);
-    const double line = Cover(std::fabs(d + 1.25) - 1.25);  // 2.5 pixels just inside the edge
+    const double line = Cover(std::fabs(d + 1.75) - 1.75);  // 3.5 pixels just inside the edge
     // Along the nearest side: dashes at both corners and in the middle, gaps between.
     const double along = std::min(x, 64.0 - x) < std::min(y, 64.0 - y) ? y : x;
     const double dash = Cover(std::min({along - 16.0, std::max(25.0 - along, along - 39.0), 48.0 - along}));

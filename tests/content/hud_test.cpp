@@ -8,6 +8,7 @@
 #include "dialogs/game_over_dialog.h"
 #include "engine/camera.h"
 #include "engine/rect_transform.h"
+#include "engine/sprite_renderer.h"
 #include "engine/text_label.h"
 #include "gameplay/board_geometry.h"
 #include "gameplay/hud_stats.h"
@@ -151,6 +152,115 @@ TEST_F(Hud, ScoreAndBackButtonClearTheFrameOnEveryBoard) {
             EXPECT_GE(back.width, 40.0f * 0.5f) << "board " << t;  // still a button a finger can find
         }
     }
+}
+
+bool Overlap(engine::Rect a, engine::Rect b) {
+    return a.x < b.xMax() - 0.5f && b.x < a.xMax() - 0.5f && a.y < b.yMax() - 0.5f && b.y < a.yMax() - 0.5f;
+}
+
+bool Inside(engine::Rect in, engine::Rect out) {
+    return in.x >= out.x - 0.5f && in.y >= out.y - 0.5f && in.xMax() <= out.xMax() + 0.5f && in.yMax() <= out.yMax() + 0.5f;
+}
+
+// A world rectangle on the screen, in pixels from the bottom left.
+engine::Rect OnScreen(const engine::Camera& cam, engine::Vec2 lo, engine::Vec2 hi) {
+    const engine::Vec2 a = cam.WorldToScreenPoint({lo.x, lo.y, 0}), b = cam.WorldToScreenPoint({hi.x, hi.y, 0});
+    return {a.x, a.y, b.x - a.x, b.y - a.y};
+}
+
+// A sprite's world rectangle, from its position and scale (the white picture is one unit a side at scale 1).
+engine::Rect PlateOnScreen(const engine::Camera& cam, const engine::Object* o) {
+    const auto* r = o->GetComponent<engine::SpriteRenderer>();
+    const float unit = static_cast<float>(r->sprite->width) / r->sprite->pixelsPerUnit;
+    const engine::Vec3 p = o->position(), sc = o->localScale();
+    const float hw = 0.5f * sc.x * unit, hh = 0.5f * sc.y * unit;
+    return OnScreen(cam, {p.x - hw, p.y - hh}, {p.x + hw, p.y + hh});
+}
+
+// Portrait on every board: the best and the rows sit in the bands round the board, clear of
+// the frame, the score, the back button and the next piece's plate, and on the screen.
+TEST_F(Hud, PortraitBandsHoldTheBestAndTheRowsOnEveryBoard) {
+    for (auto [w, h] : {std::pair{1080, 1920}, std::pair{1080, 2340}}) {
+        for (int t = 0; t < board_geometry::kBoardTypes; ++t) {
+            SCOPED_TRACE(testing::Message() << "board " << t << " " << w << "x" << h);
+            TearDown();
+            Start(t, 7, w, h);
+            Step();
+            const engine::Camera* cam = gc().mainCamera.get();
+            const float frameTop = cam->WorldToScreenPoint({0, board_geometry::BoardTop(gc().rows) + 0.08f, 0}).y;
+            const float frameBottom = cam->WorldToScreenPoint({0, board_geometry::BoardBottom(gc().rows) - 0.08f, 0}).y;
+            const engine::Rect screen{0, 0, static_cast<float>(w), static_cast<float>(h)};
+            EXPECT_EQ(Label("BestLine")->text, "Best 0");
+            EXPECT_EQ(Label("RowsLine")->text, "Rows 0");
+            const engine::Rect plate = PlateOnScreen(*cam, engine->FindObject("NextPlate")->FindChild("Edge"));
+            std::vector<engine::Rect> taken = {ScreenRect("ScoreText"), ScreenRect("BackButton"), plate};
+            for (const char* name : {"BestLine", "RowsLine"}) {
+                ASSERT_TRUE(engine->FindObject(name)->activeInHierarchy()) << name;
+                const engine::Rect r = ScreenRect(name);
+                EXPECT_TRUE(Inside(r, screen)) << name;
+                EXPECT_TRUE(r.y + 0.5f >= frameTop || r.yMax() <= frameBottom + 0.5f) << name;
+                EXPECT_GE(r.height, 20.0f) << name;
+                for (const engine::Rect& other : taken) EXPECT_FALSE(Overlap(r, other)) << name;
+                taken.push_back(r);
+            }
+            // A tall phone has room for them under the board.
+            EXPECT_EQ(engine->FindObject("HUD")->GetComponent<HudLayout>()->statsBelow(), h == 2340);
+        }
+    }
+}
+
+// The plate lies behind the whole preview, over the frame and under every piece, on every
+// board in both orientations, and its "Next" stays inside it and off the piece.
+TEST_F(Hud, TheNextPlateFramesThePreviewOnEveryBoard) {
+    for (auto [w, h] : {std::pair{1080, 1920}, std::pair{1080, 2340}, std::pair{1920, 1080}, std::pair{800, 700}}) {
+        for (int t = 0; t < board_geometry::kBoardTypes; ++t) {
+            SCOPED_TRACE(testing::Message() << "board " << t << " " << w << "x" << h);
+            TearDown();
+            Start(t, 7, w, h);
+            Step();
+            const engine::Camera* cam = gc().mainCamera.get();
+            const engine::Rect face = PlateOnScreen(*cam, engine->FindObject("NextPlate")->FindChild("Face"));
+            const engine::Rect edge = PlateOnScreen(*cam, engine->FindObject("NextPlate")->FindChild("Edge"));
+            EXPECT_TRUE(Inside(face, edge));
+            EXPECT_TRUE(Inside(edge, {0, 0, static_cast<float>(w), static_cast<float>(h)}));
+            // The preview's cells are a quarter unit a side.
+            std::vector<engine::Rect> cells;
+            for (const auto& part : gc().nextBlock()->parts) {
+                const engine::Vec3 p = part->position();
+                cells.push_back(OnScreen(*cam, {p.x - 0.125f, p.y - 0.125f}, {p.x + 0.125f, p.y + 0.125f}));
+                EXPECT_TRUE(Inside(cells.back(), face));
+            }
+            // The frame's top line runs under the plate, not through the piece.
+            const int frameOrder = engine->FindObject("Board")->FindChild("Frame/Top")->GetComponent<engine::SpriteRenderer>()->sortingOrder;
+            const int pieceOrder = gc().nextBlock()->parts[0]->GetComponent<engine::SpriteRenderer>()->sortingOrder;
+            for (const char* part : {"Edge", "Face"}) {
+                const int order = engine->FindObject("NextPlate")->FindChild(part)->GetComponent<engine::SpriteRenderer>()->sortingOrder;
+                EXPECT_GT(order, frameOrder) << part;
+                EXPECT_LT(order, pieceOrder) << part;
+            }
+            engine::Object* caption = engine->FindObject("NextCaption");
+            ASSERT_TRUE(caption->activeInHierarchy());
+            EXPECT_EQ(caption->GetComponent<engine::TextLabel>()->text, "Next");
+            const engine::Rect c = ScreenRect("NextCaption");
+            EXPECT_TRUE(Inside(c, face));
+            for (const engine::Rect& cell : cells) EXPECT_FALSE(Overlap(c, cell));
+        }
+    }
+}
+
+// A near-square window still has the side panel, drawn smaller, its numbers inside it.
+TEST_F(Hud, ANarrowSideGetsASmallerPanel) {
+    Start(0, 7, 800, 700);
+    gm().SetHighscore(1234567);
+    Step();
+    ASSERT_TRUE(engine->FindObject("SidePanel")->activeInHierarchy());
+    const engine::Rect panel = ScreenRect("SidePanel");
+    EXPECT_LT(engine->FindObject("SidePanel")->localScale().x, 1.0f);
+    for (const char* name : {"ScoreText", "BestText", "RowsText", "BestCaption", "RowsCaption"}) EXPECT_TRUE(Inside(ScreenRect(name), panel)) << name;
+    EXPECT_FALSE(Overlap(ScreenRect("BestCaption"), ScreenRect("BestText")));
+    const float frameLeft = gc().mainCamera->WorldToScreenPoint({-0.25f * static_cast<float>(gc().cols) - 0.08f, 0, 0}).x;
+    EXPECT_LT(panel.xMax(), frameLeft);
+    EXPECT_FALSE(engine->FindObject("BestLine")->activeInHierarchy());
 }
 
 TEST_F(Hud, ANewBestPulsesAndAnOrdinaryEndDoesNot) {

@@ -95,7 +95,7 @@ std::vector<platform::InputEvent> Keys(std::uint64_t frame, std::uint64_t at, pl
 }
 
 constexpr std::tuple<const char*, int, int> kSizes[] = {
-    {"540x960", 540, 960}, {"960x540", 960, 540}, {"800x700", 800, 700}, {"1280x1024", 1280, 1024}, {"320x240", 320, 240}};
+    {"540x960", 540, 960}, {"960x540", 960, 540}, {"800x700", 800, 700}, {"1280x1024", 1280, 1024}, {"320x240", 320, 240}, {"390x844", 390, 844}};
 
 TEST(GameScreens, DISABLED_All) {
     // The square drops into the gap at frame 10, clearing two rows; the next piece is in the air.
