@@ -459,10 +459,22 @@ Color ShadeNeon(int family, double x, double y) {
 
 Color WhiteCover(double coverage) { return Color{1, 1, 1, coverage}; }
 
+// The landing outline, one look for every block set: a thin dashed line round the cell over a
+// faint wash, both see-through. No set draws a cell like it (no tile, no glow, no solid edge),
+// so it never passes for a landed block.
+constexpr double kGhostLine = 0.75;  // the line's opacity
+constexpr double kGhostWash = 0.12;  // the inside's
+
 Image CellOutline() {
   return Render(64, 64, kWhite, [](double x, double y) {
-    const double d = SdRoundRect(x, y, 2, 2, 62, 62, 11);
-    return WhiteCover(Cover(std::fabs(d + 2.5) - 2.5));
+    const double d = SdRoundRect(x, y, 3, 3, 61, 61, 8);
+    const double inside = Cover(d);
+    if (inside <= 0.0) return WhiteCover(0.0);
+    const double line = Cover(std::fabs(d + 1.75) - 1.75);  // 3.5 pixels just inside the edge
+    // Along the nearest side: dashes at both corners and in the middle, gaps between.
+    const double along = std::min(x, 64.0 - x) < std::min(y, 64.0 - y) ? y : x;
+    const double dash = Cover(std::min({along - 16.0, std::max(25.0 - along, along - 39.0), 48.0 - along}));
+    return WhiteCover(std::max(kGhostWash * inside, kGhostLine * line * dash));
   });
 }
 

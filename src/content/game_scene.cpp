@@ -36,8 +36,9 @@ namespace {
 
 constexpr const char* kGameOverTitle = "Game over";
 constexpr const char* kRestart = "Restart";
-constexpr const char* kQuitTitle = "Leave this game?";
-constexpr const char* kQuitHint = "The game is paused.";
+// One title however the pause came: the player's key or button, or the window losing focus.
+constexpr const char* kQuitTitle = "Paused";
+constexpr const char* kQuitHint = "Leaving ends this game.";
 constexpr const char* kContinue = "Continue";
 constexpr const char* kLeave = "Leave";
 constexpr const char* kMenu = "Menu";
@@ -46,6 +47,7 @@ constexpr const char* kNewHighscore = "New highscore!";
 constexpr const char* kScoreCaption = "Score";
 constexpr const char* kBestCaption = "Best";
 constexpr const char* kRowsCaption = "Rows";
+constexpr const char* kNextCaption = "Next";
 constexpr float kTickVolume = 0.2f;  // the count-up's tick, well under the game's own sounds
 
 // One template per shape family, in the order of the block set's pictures.
@@ -185,8 +187,10 @@ Object* BuildSidePanel(Object* hud) {
     Object* panel = img->object();
     MakeLabel(panel, "ScoreCaption", At({0.5f, 1}, {0, -50}, {440, 60}), kScoreCaption, 44, theme::kTextDim);
     const auto row = [panel](const char* name, const char* caption, const char* valueName, float y) {
-        MakeLabel(panel, name, At({0, 1}, {36, y}, {220, 60}, {0, 0.5f}), caption, 46, theme::kTextDim, engine::TextAlign::MiddleLeft);
-        MakeLabel(panel, valueName, At({1, 1}, {-36, y}, {240, 60}, {1, 0.5f}), "0", 52, theme::kText, engine::TextAlign::MiddleRight);
+        MakeLabel(panel, name, At({0, 1}, {36, y}, {160, 60}, {0, 0.5f}), caption, 46, theme::kTextDim, engine::TextAlign::MiddleLeft);
+        // Long numbers shrink rather than run into the caption.
+        MakeLabel(panel, valueName, At({1, 1}, {-36, y}, {260, 60}, {1, 0.5f}), "0", 52, theme::kText, engine::TextAlign::MiddleRight)
+            ->shrinkToFit = true;
     };
     row("BestCaption", kBestCaption, "BestText", -232);
     row("RowsCaption", kRowsCaption, "RowsText", -290);
@@ -245,13 +249,29 @@ void BuildGameScene(engine::Engine& e, int boardType) {
         outlineCells[static_cast<std::size_t>(i)] = r;
     }
 
-    // HUD: score, back button, the touch-zone guides and, in landscape, the side panel.
+    // The next piece's plate, sized and placed by the HUD layout for the window.
+    Object* plate = e.CreateObject("NextPlate");
+    const engine::Sprite* white = engine::Resources::Load(theme::kWhite);
+    engine::SpriteRenderer* plateEdge = MakeSprite(plate, "Edge", {0, 0, 0}, white, theme::kBoardFrame, theme::kSortPlateEdge);
+    engine::SpriteRenderer* plateFace = MakeSprite(plate, "Face", {0, 0, 0}, white, theme::kNextPlate, theme::kSortPlateFace);
+
+    // HUD: score, back button, the touch-zone guides and, in landscape, the side panel; else
+    // the best and the rows in the bands round the board.
     Object* hud = MakeCanvas(e, "HUD", theme::kCanvasHud);
     // The game writes its score here; the player sees the count-up in ScoreText.
     engine::TextLabel* scoreValue = MakeLabel(hud, "ScoreValue", At({0.5f, 1}, {0, -62}, {700, 110}), "0", 76, theme::kText);
     scoreValue->object()->SetActive(false);
     Object* side = BuildSidePanel(hud);
     engine::TextLabel* score = MakeLabel(hud, "ScoreText", At({0.5f, 1}, {0, -62}, {700, 110}), "0", 76, theme::kText);
+    score->shrinkToFit = true;  // the band beside the plate is narrow on some boards
+    const auto bandLine = [hud](const char* name) {
+        engine::TextLabel* l = MakeLabel(hud, name, At({0, 1}, {0, 0}, {200, 60}), "", 40, theme::kTextDim);
+        l->shrinkToFit = true;
+        return l;
+    };
+    engine::TextLabel* bestLine = bandLine("BestLine");
+    engine::TextLabel* rowsLine = bandLine("RowsLine");
+    engine::TextLabel* nextCaption = MakeLabel(hud, "NextCaption", At({0, 1}, {0, 0}, {100, 48}), kNextCaption, 40, theme::kTextDim);
     auto* tick = score->object()->AddComponent<engine::AudioSource>();
     tick->clip = engine::Resources::LoadClip(theme::kBlockPositionedClip);
     tick->volume = kTickVolume;
@@ -266,6 +286,11 @@ void BuildGameScene(engine::Engine& e, int boardType) {
     layout->sidePanel = side->GetComponent<engine::RectTransform>();
     layout->leftGuide = arrows->FindChild("Left")->GetComponent<engine::RectTransform>();
     layout->rightGuide = arrows->FindChild("Right")->GetComponent<engine::RectTransform>();
+    layout->bestLine = bestLine->object()->GetComponent<engine::RectTransform>();
+    layout->rowsLine = rowsLine->object()->GetComponent<engine::RectTransform>();
+    layout->plateEdge = plateEdge;
+    layout->plateFace = plateFace;
+    layout->nextCaption = nextCaption->object()->GetComponent<engine::RectTransform>();
 
     GameOverDialog* gameOver = BuildGameOverDialog(e);
     QuitToMainMenuDialog* quit = BuildQuitDialog(e);
@@ -292,6 +317,8 @@ void BuildGameScene(engine::Engine& e, int boardType) {
     stats->scoreCounter = counter;
     stats->bestText = side->FindChild("BestText")->GetComponent<engine::TextLabel>();
     stats->rowsText = side->FindChild("RowsText")->GetComponent<engine::TextLabel>();
+    stats->bestLine = bestLine;
+    stats->rowsLine = rowsLine;
     ctrlObj->SetActive(true);
 }
 

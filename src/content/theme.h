@@ -22,6 +22,8 @@ inline constexpr engine::Color kGood{0.30f, 0.78f, 0.45f, 1};
 inline constexpr engine::Color kToast{0.10f, 0.12f, 0.18f, 0.94f};
 inline constexpr engine::Color kBackButton{1, 1, 1, 0.55f};
 inline constexpr engine::Color kSpark{1.0f, 0.97f, 0.85f, 1};
+// The plate behind the next piece: a face lighter than the well, edged like the frame.
+inline constexpr engine::Color kNextPlate{0.13f, 0.155f, 0.225f, 1};
 // Menus: text on light buttons and list items, list rows.
 inline constexpr engine::Color kTextOnLight{0.11f, 0.12f, 0.17f, 1};
 inline constexpr engine::Color kRow{0.15f, 0.18f, 0.26f, 0.92f};
@@ -29,6 +31,9 @@ inline constexpr engine::Color kRow{0.15f, 0.18f, 0.26f, 0.92f};
 // World sorting orders.
 inline constexpr int kSortBoard = -10;
 inline constexpr int kSortFrame = -5;
+// The next piece's plate covers the frame and the well's corner, under every piece.
+inline constexpr int kSortPlateEdge = -4;
+inline constexpr int kSortPlateFace = -3;
 inline constexpr int kSortOutline = 0;
 inline constexpr int kSortPieces = 1;
 inline constexpr int kSortEffects = 20;

@@ -185,6 +185,18 @@ void GameController::BackButtonClick() {
     if (DialogManager* dm = GameManager::dialogManager.get()) dm->ShowDialog(quitToMainMenuDialog.get());
 }
 
+// The desktop's pause key: it opens the pause dialog over play and closes it again, and leaves
+// every other dialog (game over, ads, questions) to its own keys.
+void GameController::TogglePause() {
+    DialogManager* dm = GameManager::dialogManager.get();
+    if (!dm) return;
+    if (!dm->isActiveDialog()) {
+        if (mCurrentBlock) dm->ShowDialog(quitToMainMenuDialog.get());
+    } else if (dm->activeDialog() == quitToMainMenuDialog.get()) {
+        dm->Back();
+    }
+}
+
 // --- the frame loop -------------------------------------------------------------------
 
 int GameController::RowOf(float y) const {
@@ -200,6 +212,7 @@ void GameController::OnUpdate() {
                 dm->ShowDialog(quitToMainMenuDialog.get());
         }
     }
+    if (Input::GetKeyDown(Key::P)) TogglePause();
     Block* current = mCurrentBlock.get();
     if (!current) return;
     if (pauseWhenFocusLost && Input::focusLost())
@@ -506,6 +519,7 @@ void GameController::MoveAboveRowsDown(int rowIndex) {
 void GameController::GameOver() {
     GameManager* gm = GameManager::instance();
     if (gm) gm->gameState = GameManager::GameState::Ended;
+    mOver = true;
     mCurrentBlock = nullptr;
     for (const auto& r : blockOutline)
         if (r) r->object()->SetActive(false);

@@ -47,11 +47,15 @@ public:
                 quitToMainMenuDialog)
 
     void BackButtonClick();
+    // P on the desktop: pauses a game in play, or resumes it when the pause dialog is on top.
+    void TogglePause();
 
     // State, readable by tests and the replay recorder.
     float speed() const { return mSpeed; }
     int score() const { return mScore; }
     int removedRowsCount() const { return mRemovedRowsCount; }
+    // True once this game has ended (the manager's state is not: it stays Ended into a restart).
+    bool isOver() const { return mOver; }
     bool speedUp() const { return mSpeedUp; }
     Block* currentBlock() const { return mCurrentBlock.get(); }
     Block* nextBlock() const { return mNextBlock.get(); }
@@ -105,6 +109,7 @@ private:
     bool mContinuousMovement = false;
     int mScore = 0;
     int mRemovedRowsCount = 0;
+    bool mOver = false;
     float mLastLeftMoveTime = 0;
     float mLastRightMoveTime = 0;
     engine::Ref<ObjectPooler> mObjectPooler;

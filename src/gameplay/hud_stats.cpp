@@ -16,8 +16,14 @@ void HudStats::OnUpdate() {
         } else if (score != mScore) {
             counter->UpdateNumber(score);
         }
-        // Under the game-over dialog the count has no time to finish: show where it ends.
-        if (gm && gm->gameState == GameManager::GameState::Ended && counter->currentValue() != score) counter->SetNumber(score);
+        // Real time: a paused game (time scale 0) must not hold an old score either.
+        mBehind = counter->currentValue() == score ? 0.0f : mBehind + engine::Time::unscaledDeltaTime();
+        // Under the game-over dialog the count has no time to finish, and clears that come faster
+        // than it counts would keep it behind: show where it ends.
+        if (counter->currentValue() != score && (g->isOver() || mBehind > kMaxLag)) {
+            counter->SetNumber(score);
+            mBehind = 0;
+        }
     }
     // The stored best is a settings read; in a game it changes only as the game ends, so it is
     // read again only when the score or the state moved, not every frame.
@@ -30,10 +36,12 @@ void HudStats::OnUpdate() {
     if (best != mBest) {
         mBest = best;
         if (engine::TextLabel* t = bestText.get()) t->text = std::to_string(best);
+        if (engine::TextLabel* t = bestLine.get()) t->text = kBestCaption + std::to_string(best);
     }
     const int rows = g->removedRowsCount();
     if (rows != mRows) {
         mRows = rows;
         if (engine::TextLabel* t = rowsText.get()) t->text = std::to_string(rows);
+        if (engine::TextLabel* t = rowsLine.get()) t->text = kRowsCaption + std::to_string(rows);
     }
 }

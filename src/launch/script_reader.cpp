@@ -16,7 +16,7 @@ constexpr std::pair<const char*, platform::Key> kKeyNames[] = {
     {"escape", platform::Key::Escape}, {"space", platform::Key::Space}, {"left", platform::Key::Left},
     {"right", platform::Key::Right},   {"down", platform::Key::Down},   {"up", platform::Key::Up},
     {"return", platform::Key::Return}, {"tab", platform::Key::Tab},     {"shift", platform::Key::Shift},
-    {"f3", platform::Key::F3}};
+    {"f3", platform::Key::F3},         {"p", platform::Key::P}};
 
 bool ParseKey(const std::string& name, platform::Key& key) {
     for (const auto& [n, k] : kKeyNames) {
@@ -118,7 +118,7 @@ bool ParseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
         if (action == "key_down" || action == "key_up") {
             if (w.size() != 3) return fail(action + " takes one key name");
             if (!ParseKey(w[2], ev.event.key))
-                return fail("unknown key '" + w[2] + "' (escape, space, left, right, down, up, return, tab, shift or f3)");
+                return fail("unknown key '" + w[2] + "' (escape, space, left, right, down, up, return, tab, shift, f3 or p)");
             ev.event.type = action == "key_down" ? platform::InputEventType::KeyDown : platform::InputEventType::KeyUp;
         } else if (action == "touch_down" || action == "touch_move" || action == "touch_up" || action == "touch_cancel") {
             if (w.size() != 5) return fail(action + " takes ID X Y");

@@ -20,8 +20,8 @@ struct ScreenMetrics {
 
 // Keys the game listens to. Escape doubles as the Android back button; Return also stands for
 // the keypad's Enter. Tab and Shift move the focus of menus and dialogs; F3 switches the
-// frame-rate display on the desktop.
-enum class Key : std::uint8_t { Escape, Space, Left, Right, Down, Up, Return, F3, Tab, Shift, Count };
+// frame-rate display on the desktop, and P pauses and resumes a game there.
+enum class Key : std::uint8_t { Escape, Space, Left, Right, Down, Up, Return, F3, Tab, Shift, P, Count };
 
 enum class InputEventType : std::uint8_t {
     KeyDown,

@@ -8,8 +8,10 @@
 #include "dialogs/game_over_dialog.h"
 #include "engine/camera.h"
 #include "engine/rect_transform.h"
+#include "engine/sprite_renderer.h"
 #include "engine/text_label.h"
 #include "gameplay/board_geometry.h"
+#include "gameplay/hud_stats.h"
 #include "support/game_fixture.h"
 #include "util/fps_toggle.h"
 
@@ -59,6 +61,53 @@ TEST_F(Hud, GameOverShowsTheFinalScoreAtOnce) {
     EXPECT_EQ(Label("ScoreText")->text, std::to_string(gc().score()));
 }
 
+// The game manager's state stays Ended into a restarted game: the new game's count-up must not
+// take that for its own end.
+TEST_F(Hud, ARestartedGameCountsUpAgainAndEndsOnItsTrueScore) {
+    store.SetInt("options_immediate_block_fall", 1);
+    Start(0);
+    for (int game = 0; game < 2; ++game) {
+        SCOPED_TRACE(game);
+        ClearOneRow();
+        const int score = gc().score();
+        ASSERT_GT(score, 0);
+        EXPECT_NE(Label("ScoreText")->text, std::to_string(score)) << "counting up";
+        for (int r = 0; r < 3; ++r) FillRow(r, 0);
+        gc().SetCurrentBlockForTest(1, 0, 0);
+        Press(platform::Key::Down);
+        ASSERT_TRUE(gc().isOver());
+        EXPECT_EQ(Label("ScoreText")->text, std::to_string(gc().score())) << "the true score under the dialog";
+        gc().gameOverDialog->Restart();
+        Step(2);
+        ASSERT_FALSE(gc().isOver());
+    }
+}
+
+// Clears coming faster than the count-up would keep it behind for good: it never trails the
+// game's score for more than a moment.
+TEST_F(Hud, TheShownScoreNeverTrailsForLong) {
+    store.SetInt("options_immediate_block_fall", 1);
+    Start(0);
+    int behind = 0, longest = 0, matched = 0;
+    for (int i = 0; i < 60; ++i) {
+        // A lying straight piece completes the bottom row and leaves nothing behind.
+        for (int c = 4; c < gc().cols; ++c) Fill(gc().rows - 1, c);
+        gc().SetCurrentBlockForTest(1, 0, 0);
+        Press(platform::Key::Down);
+        for (int f = 0; f < 2; ++f) {
+            Step();
+            const bool same = Label("ScoreText")->text == std::to_string(gc().score());
+            behind = same ? 0 : behind + 1;
+            longest = std::max(longest, behind);
+            matched += same ? 1 : 0;
+        }
+    }
+    // Frames of 1/60 s: the lag stays within HudStats::kMaxLag and a frame or so of counting.
+    EXPECT_LE(longest, static_cast<int>(HudStats::kMaxLag * 60) + 4);
+    EXPECT_GT(matched, 0);
+    EXPECT_EQ(gc().removedRowsCount(), 60);
+}
+
 TEST_F(Hud, LandscapeShowsTheSidePanelWithBestAndRows) {
     store.SetInt("options_immediate_block_fall", 1);
     Start(0, 7, 1920, 1080);
@@ -103,6 +152,115 @@ TEST_F(Hud, ScoreAndBackButtonClearTheFrameOnEveryBoard) {
             EXPECT_GE(back.width, 40.0f * 0.5f) << "board " << t;  // still a button a finger can find
         }
     }
+}
+
+bool Overlap(engine::Rect a, engine::Rect b) {
+    return a.x < b.xMax() - 0.5f && b.x < a.xMax() - 0.5f && a.y < b.yMax() - 0.5f && b.y < a.yMax() - 0.5f;
+}
+
+bool Inside(engine::Rect in, engine::Rect out) {
+    return in.x >= out.x - 0.5f && in.y >= out.y - 0.5f && in.xMax() <= out.xMax() + 0.5f && in.yMax() <= out.yMax() + 0.5f;
+}
+
+// A world rectangle on the screen, in pixels from the bottom left.
+engine::Rect OnScreen(const engine::Camera& cam, engine::Vec2 lo, engine::Vec2 hi) {
+    const engine::Vec2 a = cam.WorldToScreenPoint({lo.x, lo.y, 0}), b = cam.WorldToScreenPoint({hi.x, hi.y, 0});
+    return {a.x, a.y, b.x - a.x, b.y - a.y};
+}
+
+// A sprite's world rectangle, from its position and scale (the white picture is one unit a side at scale 1).
+engine::Rect PlateOnScreen(const engine::Camera& cam, const engine::Object* o) {
+    const auto* r = o->GetComponent<engine::SpriteRenderer>();
+    const float unit = static_cast<float>(r->sprite->width) / r->sprite->pixelsPerUnit;
+    const engine::Vec3 p = o->position(), sc = o->localScale();
+    const float hw = 0.5f * sc.x * unit, hh = 0.5f * sc.y * unit;
+    return OnScreen(cam, {p.x - hw, p.y - hh}, {p.x + hw, p.y + hh});
+}
+
+// Portrait on every board: the best and the rows sit in the bands round the board, clear of
+// the frame, the score, the back button and the next piece's plate, and on the screen.
+TEST_F(Hud, PortraitBandsHoldTheBestAndTheRowsOnEveryBoard) {
+    for (auto [w, h] : {std::pair{1080, 1920}, std::pair{1080, 2340}}) {
+        for (int t = 0; t < board_geometry::kBoardTypes; ++t) {
+            SCOPED_TRACE(testing::Message() << "board " << t << " " << w << "x" << h);
+            TearDown();
+            Start(t, 7, w, h);
+            Step();
+            const engine::Camera* cam = gc().mainCamera.get();
+            const float frameTop = cam->WorldToScreenPoint({0, board_geometry::BoardTop(gc().rows) + 0.08f, 0}).y;
+            const float frameBottom = cam->WorldToScreenPoint({0, board_geometry::BoardBottom(gc().rows) - 0.08f, 0}).y;
+            const engine::Rect screen{0, 0, static_cast<float>(w), static_cast<float>(h)};
+            EXPECT_EQ(Label("BestLine")->text, "Best 0");
+            EXPECT_EQ(Label("RowsLine")->text, "Rows 0");
+            const engine::Rect plate = PlateOnScreen(*cam, engine->FindObject("NextPlate")->FindChild("Edge"));
+            std::vector<engine::Rect> taken = {ScreenRect("ScoreText"), ScreenRect("BackButton"), plate};
+            for (const char* name : {"BestLine", "RowsLine"}) {
+                ASSERT_TRUE(engine->FindObject(name)->activeInHierarchy()) << name;
+                const engine::Rect r = ScreenRect(name);
+                EXPECT_TRUE(Inside(r, screen)) << name;
+                EXPECT_TRUE(r.y + 0.5f >= frameTop || r.yMax() <= frameBottom + 0.5f) << name;
+                EXPECT_GE(r.height, 20.0f) << name;
+                for (const engine::Rect& other : taken) EXPECT_FALSE(Overlap(r, other)) << name;
+                taken.push_back(r);
+            }
+            // A tall phone has room for them under the board.
+            EXPECT_EQ(engine->FindObject("HUD")->GetComponent<HudLayout>()->statsBelow(), h == 2340);
+        }
+    }
+}
+
+// The plate lies behind the whole preview, over the frame and under every piece, on every
+// board in both orientations, and its "Next" stays inside it and off the piece.
+TEST_F(Hud, TheNextPlateFramesThePreviewOnEveryBoard) {
+    for (auto [w, h] : {std::pair{1080, 1920}, std::pair{1080, 2340}, std::pair{1920, 1080}, std::pair{800, 700}}) {
+        for (int t = 0; t < board_geometry::kBoardTypes; ++t) {
+            SCOPED_TRACE(testing::Message() << "board " << t << " " << w << "x" << h);
+            TearDown();
+            Start(t, 7, w, h);
+            Step();
+            const engine::Camera* cam = gc().mainCamera.get();
+            const engine::Rect face = PlateOnScreen(*cam, engine->FindObject("NextPlate")->FindChild("Face"));
+            const engine::Rect edge = PlateOnScreen(*cam, engine->FindObject("NextPlate")->FindChild("Edge"));
+            EXPECT_TRUE(Inside(face, edge));
+            EXPECT_TRUE(Inside(edge, {0, 0, static_cast<float>(w), static_cast<float>(h)}));
+            // The preview's cells are a quarter unit a side.
+            std::vector<engine::Rect> cells;
+            for (const auto& part : gc().nextBlock()->parts) {
+                const engine::Vec3 p = part->position();
+                cells.push_back(OnScreen(*cam, {p.x - 0.125f, p.y - 0.125f}, {p.x + 0.125f, p.y + 0.125f}));
+                EXPECT_TRUE(Inside(cells.back(), face));
+            }
+            // The frame's top line runs under the plate, not through the piece.
+            const int frameOrder = engine->FindObject("Board")->FindChild("Frame/Top")->GetComponent<engine::SpriteRenderer>()->sortingOrder;
+            const int pieceOrder = gc().nextBlock()->parts[0]->GetComponent<engine::SpriteRenderer>()->sortingOrder;
+            for (const char* part : {"Edge", "Face"}) {
+                const int order = engine->FindObject("NextPlate")->FindChild(part)->GetComponent<engine::SpriteRenderer>()->sortingOrder;
+                EXPECT_GT(order, frameOrder) << part;
+                EXPECT_LT(order, pieceOrder) << part;
+            }
+            engine::Object* caption = engine->FindObject("NextCaption");
+            ASSERT_TRUE(caption->activeInHierarchy());
+            EXPECT_EQ(caption->GetComponent<engine::TextLabel>()->text, "Next");
+            const engine::Rect c = ScreenRect("NextCaption");
+            EXPECT_TRUE(Inside(c, face));
+            for (const engine::Rect& cell : cells) EXPECT_FALSE(Overlap(c, cell));
+        }
+    }
+}
+
+// A near-square window still has the side panel, drawn smaller, its numbers inside it.
+TEST_F(Hud, ANarrowSideGetsASmallerPanel) {
+    Start(0, 7, 800, 700);
+    gm().SetHighscore(1234567);
+    Step();
+    ASSERT_TRUE(engine->FindObject("SidePanel")->activeInHierarchy());
+    const engine::Rect panel = ScreenRect("SidePanel");
+    EXPECT_LT(engine->FindObject("SidePanel")->localScale().x, 1.0f);
+    for (const char* name : {"ScoreText", "BestText", "RowsText", "BestCaption", "RowsCaption"}) EXPECT_TRUE(Inside(ScreenRect(name), panel)) << name;
+    EXPECT_FALSE(Overlap(ScreenRect("BestCaption"), ScreenRect("BestText")));
+    const float frameLeft = gc().mainCamera->WorldToScreenPoint({-0.25f * static_cast<float>(gc().cols) - 0.08f, 0, 0}).x;
+    EXPECT_LT(panel.xMax(), frameLeft);
+    EXPECT_FALSE(engine->FindObject("BestLine")->activeInHierarchy());
 }
 
 TEST_F(Hud, ANewBestPulsesAndAnOrdinaryEndDoesNot) {

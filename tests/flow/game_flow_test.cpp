@@ -52,7 +52,7 @@ TEST_F(GameFlow, BackButtonPausesAndContinueResumes) {
     TapNamed("BackButton");
     ASSERT_TRUE(dm().isActiveDialog());
     EXPECT_EQ(engine::Time::timeScale(), 0.0f);
-    EXPECT_TRUE(backend->HasTextContaining("Leave this game?"));
+    EXPECT_TRUE(backend->HasTextContaining("Paused"));
     TapNamed("ContinueButton");
     EXPECT_FALSE(dm().isActiveDialog());
     EXPECT_EQ(engine::Time::timeScale(), 1.0f);
@@ -86,11 +86,11 @@ TEST_F(GameFlow, TheGameOverDialogOpenedOverTheQuitDialogIsOnTopAndTakesTheTaps)
     Fill(2, 5);
     gc().SetCurrentBlockForTest(0, 0, 4, -0.01f);
     Press(platform::Key::Escape);
-    ASSERT_TRUE(backend->HasTextContaining("Leave this game?"));
+    ASSERT_TRUE(backend->HasTextContaining("Paused"));
     ASSERT_EQ(gc().currentBlock(), nullptr);
     EXPECT_EQ(dm().activeDialog()->object()->name(), "GameOverDialog");
     const long gameOver = DrawIndexOfText(backend->drawList(), "Game over");
-    const long quit = DrawIndexOfText(backend->drawList(), "Leave this game?");
+    const long quit = DrawIndexOfText(backend->drawList(), "Paused");
     ASSERT_GE(gameOver, 0);
     ASSERT_GE(quit, 0);
     EXPECT_GT(gameOver, quit) << "the current dialog draws over the one beneath";

@@ -31,6 +31,24 @@ TEST_F(Movement, OutlineColoursByType) {
     for (const Case& c : cases) EXPECT_EQ(GameController::GetColorForBlock(c.type), engine::Color::FromRgb255(c.r, c.g, c.b)) << c.type;
 }
 
+// In every block set the outline is the same see-through picture, drawn under the pieces.
+TEST_F(Movement, TheOutlineIsOnePictureUnderThePiecesInEverySet) {
+    for (int set = 0; set < 5; ++set) {
+        store.SetInt("selected_blocks", set);
+        Start(0);
+        gc().SetCurrentBlockForTest(5, 0, 4);
+        const engine::SpriteRenderer* piece = gc().currentBlock()->parts[0]->GetComponent<engine::SpriteRenderer>();
+        for (const auto& r : gc().blockOutline) {
+            ASSERT_NE(r->sprite, nullptr);
+            EXPECT_EQ(r->sprite->name, "cell_outline") << set;
+            EXPECT_NE(r->sprite, piece->sprite) << set;
+            EXPECT_LT(r->sortingOrder, piece->sortingOrder) << set;
+            EXPECT_EQ(r->color, GameController::GetColorForBlock(5)) << set;
+        }
+        TearDown();
+    }
+}
+
 TEST_F(Movement, WallsRefuseMovesWithoutTouchingTheRepeatClock) {
     store.SetInt("options_continuous_movement", 1);
     Start(0);

@@ -93,7 +93,7 @@ TEST(Replay, BadScriptLinesAreNamed) {
         const char* text;
         const char* message;
     } cases[] = {
-        {"0 key_down f5", "script line 1: unknown key 'f5' (escape, space, left, right, down, up, return, tab, shift or f3)"},
+        {"0 key_down f5", "script line 1: unknown key 'f5' (escape, space, left, right, down, up, return, tab, shift, f3 or p)"},
         {"\n\nx key_down left", "script line 3: 'x' is not a frame number"},
         {"5 jump", "script line 1: unknown action 'jump'"},
         {"5 touch_down 0 10", "script line 1: touch_down takes ID X Y"},

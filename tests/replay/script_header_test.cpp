@@ -45,8 +45,17 @@ TEST(ScriptHeader, ARecordingsHeaderAndActionsParse) {
     EXPECT_EQ(events[7].appPause, true);
     EXPECT_EQ(events[8].appPause, false);
     EXPECT_EQ(events[11].event.key, platform::Key::F3);
-    for (platform::Key k : {platform::Key::Escape, platform::Key::Space, platform::Key::Left, platform::Key::Tab, platform::Key::F3})
-        EXPECT_NE(launch::ScriptKeyName(k), nullptr);
+    // Every key the game listens to can be written and read back, the pause key too.
+    for (int i = 0; i < static_cast<int>(platform::Key::Count); ++i) {
+        const auto k = static_cast<platform::Key>(i);
+        const char* name = launch::ScriptKeyName(k);
+        ASSERT_NE(name, nullptr) << i;
+        std::vector<launch::ScriptEvent> back;
+        std::string error;
+        ASSERT_TRUE(launch::ParseScript(std::string("3 key_down ") + name + "\n", back, error)) << error;
+        ASSERT_EQ(back.size(), 1u);
+        EXPECT_EQ(back[0].event.key, k) << name;
+    }
 }
 
 TEST(ScriptHeader, ABadHeaderLineNamesItsLine) {

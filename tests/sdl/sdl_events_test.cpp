@@ -138,6 +138,7 @@ TEST(SdlEvents, KeysTheGameListensTo) {
         {SDLK_RIGHT, Key::Right},   {SDLK_DOWN, Key::Down},      {SDLK_UP, Key::Up},       {SDLK_RETURN, Key::Return},
         {SDLK_F3, Key::F3},
         {SDLK_KP_ENTER, Key::Return}, {SDLK_TAB, Key::Tab},      {SDLK_LSHIFT, Key::Shift}, {SDLK_RSHIFT, Key::Shift},
+        {SDLK_p, Key::P},
     };
     for (const Case& c : cases) {
         for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {

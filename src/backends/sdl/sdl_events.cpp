@@ -24,6 +24,7 @@ bool MapKey(SDL_Keycode sym, Key& key) {
         case SDLK_TAB: key = Key::Tab; return true;
         case SDLK_LSHIFT:
         case SDLK_RSHIFT: key = Key::Shift; return true;
+        case SDLK_p: key = Key::P; return true;
         default: return false;
     }
 }

@@ -9,7 +9,7 @@ namespace backends::web {
 // The page sends event types and keys by number: these are the numbers it uses.
 static_assert(static_cast<int>(platform::InputEventType::TouchDown) == 2 &&
               static_cast<int>(platform::InputEventType::PointerLeave) == 11);
-static_assert(static_cast<int>(platform::Key::Shift) == 9 && static_cast<int>(platform::Key::Count) == 10);
+static_assert(static_cast<int>(platform::Key::Shift) == 9 && static_cast<int>(platform::Key::Count) == 11);
 
 WebInput::WebInput() {
     mQueue.reserve(64);
