@@ -22,6 +22,7 @@ TYPES = {
     '.wasm': 'application/wasm',
     '.data': 'application/octet-stream',
     '.woff2': 'font/woff2',
+    '.ttf': 'font/ttf',
     '.png': 'image/png',
     '.webmanifest': 'application/manifest+json',
     '.json': 'application/json',
@@ -93,7 +94,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         want = accepted_encodings(self.headers.get('Accept-Encoding'))
         opened, coding = None, None
         for c, suffix in ENCODINGS:
-            if c in want:
+            if c in want and c in server.encodings:
                 opened = open_regular(os.path.join(server.folder, name + suffix))
                 if opened:
                     coding = c
@@ -143,12 +144,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
 class PageServer(http.server.ThreadingHTTPServer):
     """The server on a thread of its own, for tests and benchmarks: port 0 takes a free one.
     `extra` maps names to (type, bytes) served beside the folder; `sent` counts the bytes of
-    the bodies sent, by (name, coding)."""
+    the bodies sent, by (name, coding); `encodings` are the copies it may send."""
     daemon_threads = True
     allow_reuse_address = True
 
-    def __init__(self, folder, port=0, bind='127.0.0.1', quiet=True, extra=None):
+    def __init__(self, folder, port=0, bind='127.0.0.1', quiet=True, extra=None, encodings=('br', 'gzip')):
         self.folder = os.path.abspath(folder)
+        self.encodings = tuple(encodings)
         self.quiet = quiet
         self.extra = dict(extra or {})
         self.sent = {}
