@@ -318,6 +318,31 @@ def progress(chromium, page_dir):
         server.stop()
 
 
+def missing_file(chromium, page_dir):
+    """A host that lost a file: the page says so instead of hanging on its loading bar."""
+    with tempfile.TemporaryDirectory() as tmp:
+        folder = os.path.join(tmp, 'page')
+        shutil.copytree(page_dir, folder)
+        data = json.load(open(os.path.join(folder, 'files.json')))['names']['blockfall.data']
+        for suffix in ('', '.br', '.gz'):
+            os.remove(os.path.join(folder, data + suffix))
+        server = PageServer(folder).start()
+        phone = Phone(chromium, server)
+        try:
+            b = phone.b
+            b.call('Page.navigate', url=server.url())
+            said = wait_for('the message', lambda: b.evaluate(
+                '!document.getElementById("status").classList.contains("hidden")'
+                ' && /could not be loaded/.test(document.getElementById("status-text").textContent)'
+                ' && document.getElementById("status-text").textContent'))
+            check('Check the connection' in said, 'a missing file is said in words ("%s")' % said)
+            thrown = [e for e in phone.errors() if 'Uncaught' in e]
+            check(not thrown, 'and throws nothing %s' % thrown)
+        finally:
+            phone.close()
+            server.stop()
+
+
 def offline_and_updates(chromium, build, shots):
     """The kept set: plays with the server gone, a new build at the next start, never half of one."""
     tmp = tempfile.mkdtemp(prefix='blockfall-pwa-')
@@ -411,6 +436,7 @@ def main():
     delivery(page_dir)
     installable(a.chromium, page_dir, a.shots)
     progress(a.chromium, page_dir)
+    missing_file(a.chromium, page_dir)
     offline_and_updates(a.chromium, a.build, a.shots)
     if failures:
         print('%d app check(s) failed' % len(failures))
