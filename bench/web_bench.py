@@ -118,8 +118,9 @@ def main():
             first, bar, _ = first_start(args.chromium, server, slow=True)
             firsts.append(first)
             print('  slow phone load %d: first picture at %.0f ms; bar: %s' % (i + 1, first, bar_summary(bar)))
-        print('first picture on the slow phone (1.6 Mbit/s, 150 ms, CPU x4): median %.0f ms of %d (budget 3000 ms)' % (
-            statistics.median(firsts), len(firsts)))
+        if firsts:
+            print('first picture on the slow phone (1.6 Mbit/s, 150 ms, CPU x4): median %.0f ms of %d (budget 3000 ms)' % (
+                statistics.median(firsts), len(firsts)))
 
         b = phone(args.chromium)
         try:
