@@ -14,10 +14,12 @@ PACKAGES=(g++ cmake ninja-build pkg-config
 # the installed game and its Debian package with Debian's own tools, and plays the browser
 # version in headless Chromium.
 TEST_PACKAGES=(clang-14 libc++-14-dev libc++abi-14-dev desktop-file-utils appstream dpkg-dev
-  emscripten node-acorn chromium)
+  emscripten node-acorn chromium python3-fonttools python3-brotli)
 
-# The browser version: emscripten (its optimiser needs node-acorn), the font, the JSON header.
-WEB_PACKAGES=(cmake ninja-build emscripten node-acorn fonts-dejavu-core nlohmann-json3-dev python3)
+# The browser version: emscripten (its optimiser needs node-acorn), the font, the JSON header,
+# and for the page's packer fontTools (the font's cut, WOFF2) and brotli (.br copies, WOFF2).
+WEB_PACKAGES=(cmake ninja-build emscripten node-acorn fonts-dejavu-core nlohmann-json3-dev python3
+  python3-fonttools python3-brotli)
 
 install_missing() {
   local missing=()
@@ -91,9 +93,8 @@ case "$mode" in
     export NODE_PATH=/usr/share/nodejs
     cmake --preset web -G Ninja >/dev/null
     cmake --build build/web -j"$(nproc)"
-    port="${PORT:-8000}"
-    echo "Blockfall in the browser: http://127.0.0.1:$port/ (Ctrl-C stops the server)"
-    exec python3 -m http.server --bind 127.0.0.1 --directory build/web/page "$port"
+    # The .br and .gz copies with their Content-Encoding, a year's caching for hashed names.
+    exec python3 tools/serve_web.py build/web/page --port "${PORT:-8000}"
     ;;
   *)
     echo "usage: ./run.sh play [options] | ./run.sh test | ./run.sh web" >&2

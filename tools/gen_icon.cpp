@@ -1,9 +1,10 @@
-// Build-time generator for the desktop icon: a small heap of pieces on a rounded board.
+// Build-time generator for the icon: a small heap of pieces on a rounded board.
 //
-//   gen_icon OUTDIR NAME
+//   gen_icon OUTDIR NAME     the desktop's: OUTDIR/<N>x<N>/apps/NAME.png in the usual hicolor sizes
+//   gen_icon --web OUTDIR    the browser's: icon-32.png (favicon), icon-192.png, icon-512.png,
+//                            icon-maskable-512.png and apple-touch-icon.png (180, opaque)
 //
-// Writes OUTDIR/<N>x<N>/apps/NAME.png for the usual hicolor sizes. Drawn from formulas and
-// written with a deterministic encoder, so every build makes the same files.
+// Drawn from formulas and written with a deterministic encoder, so every build makes the same files.
 
 #include <algorithm>
 #include <array>
@@ -48,11 +49,23 @@ Rgba PieceColour(char c) {
   }
 }
 
+// A launcher that cuts its own shape (a maskable icon, an iPhone's touch icon) wants the board
+// to fill the square and the heap inside the middle circle of 80 %.
+enum class Style { Rounded, FullBleed };
+
 // The picture at (x, y) in [0, 1], y down.
-Rgba Shade(double x, double y) {
+Rgba Shade(double x, double y, Style style) {
   constexpr double kBoard0 = 0.06, kBoard1 = 0.94, kGrid0 = 0.17, kCell = 0.165, kGap = 0.014;
-  if (!InRoundRect(x, y, kBoard0, kBoard0, kBoard1, kBoard1, 0.2)) return {};
-  Rgba out = Toward(Opaque(48, 58, 94), Opaque(24, 28, 50), (y - kBoard0) / (kBoard1 - kBoard0));
+  double shade = (y - kBoard0) / (kBoard1 - kBoard0);  // top to bottom, light to dark
+  if (style == Style::FullBleed) {
+    constexpr double kShrink = 0.8;  // the heap's lower corners stay inside the safe circle
+    shade = y;
+    x = 0.5 + (x - 0.5) / kShrink;
+    y = 0.5 + (y - 0.5) / kShrink;
+  } else if (!InRoundRect(x, y, kBoard0, kBoard0, kBoard1, kBoard1, 0.2)) {
+    return {};
+  }
+  Rgba out = Toward(Opaque(48, 58, 94), Opaque(24, 28, 50), shade);
   const double gx = (x - kGrid0) / kCell, gy = (y - kGrid0) / kCell;
   const int col = static_cast<int>(std::floor(gx)), row = static_cast<int>(std::floor(gy));
   if (col < 0 || col > 3 || row < 0 || row > 3 || kHeap[row][col] == '.') return out;
@@ -66,7 +79,7 @@ Rgba Shade(double x, double y) {
 }
 
 // Rows of RGBA bytes, straight (not premultiplied) alpha as PNG wants.
-std::vector<std::uint8_t> Render(int size) {
+std::vector<std::uint8_t> Render(int size, Style style) {
   const int n = size >= 128 ? 3 : size >= 48 ? 4 : 6;  // samples per pixel side
   std::vector<std::uint8_t> px(static_cast<std::size_t>(size) * size * 4);
   for (int y = 0; y < size; ++y) {
@@ -74,7 +87,7 @@ std::vector<std::uint8_t> Render(int size) {
       Rgba sum;
       for (int sy = 0; sy < n; ++sy)
         for (int sx = 0; sx < n; ++sx) {
-          const Rgba c = Shade((x + (sx + 0.5) / n) / size, (y + (sy + 0.5) / n) / size);
+          const Rgba c = Shade((x + (sx + 0.5) / n) / size, (y + (sy + 0.5) / n) / size, style);
           sum = {sum.r + c.r, sum.g + c.g, sum.b + c.b, sum.a + c.a};
         }
       const double a = sum.a / (n * n);
@@ -229,26 +242,45 @@ std::vector<std::uint8_t> EncodePng(int size, const std::vector<std::uint8_t>& r
   return png;
 }
 
+bool WritePng(const fs::path& file, int size, Style style) {
+  std::error_code ec;
+  fs::create_directories(file.parent_path(), ec);
+  const std::vector<std::uint8_t> png = EncodePng(size, Render(size, style));
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  if (!out.flush()) {
+    std::cerr << "gen_icon: cannot write " << file.string() << "\n";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3 || argv[1][0] == '\0' || argv[2][0] == '\0') {
-    std::cerr << "gen_icon: usage: gen_icon OUTDIR NAME\n";
+    std::cerr << "gen_icon: usage: gen_icon OUTDIR NAME | gen_icon --web OUTDIR\n";
     return 1;
+  }
+  if (std::string(argv[1]) == "--web") {
+    const fs::path dir = argv[2];
+    struct Icon {
+      const char* name;
+      int size;
+      Style style;
+    };
+    constexpr Icon kWeb[] = {{"icon-32.png", 32, Style::Rounded},
+                             {"icon-192.png", 192, Style::Rounded},
+                             {"icon-512.png", 512, Style::Rounded},
+                             {"icon-maskable-512.png", 512, Style::FullBleed},
+                             {"apple-touch-icon.png", 180, Style::FullBleed}};
+    for (const Icon& icon : kWeb)
+      if (!WritePng(dir / icon.name, icon.size, icon.style)) return 1;
+    return 0;
   }
   for (const int size : kSizes) {
     const std::string dim = std::to_string(size) + "x" + std::to_string(size);
-    const fs::path dir = fs::path(argv[1]) / dim / "apps";
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    const fs::path file = dir / (std::string(argv[2]) + ".png");
-    const std::vector<std::uint8_t> png = EncodePng(size, Render(size));
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    if (!out.flush()) {
-      std::cerr << "gen_icon: cannot write " << file.string() << "\n";
-      return 1;
-    }
+    if (!WritePng(fs::path(argv[1]) / dim / "apps" / (std::string(argv[2]) + ".png"), size, Style::Rounded)) return 1;
   }
   return 0;
 }

@@ -23,3 +23,5 @@ export NODE_PATH=/usr/share/nodejs  # emscripten's optimiser needs acorn from th
 cmake --preset web -G Ninja >/dev/null
 cmake --build build/web -j"$(nproc)"
 python3 tests/web/browser_test.py build/web/page "$exe" --chromium "$chromium" --shots build/web/shots
+# The page as an installed app: manifest and icons, compressed delivery, offline starts, updates.
+python3 tests/web/pwa_test.py build/web --chromium "$chromium" --shots build/web/shots
