@@ -70,7 +70,10 @@ bool WebLoop::Tick(double nowMs) {
             list = &mWithAds;
         }
     }
-    if (mCanvas.Draw(*list)) ++mReport.presented;
+    if (const long long pixels = mCanvas.Draw(*list); pixels > 0) {
+        ++mReport.presented;
+        mReport.pixelsDrawn += static_cast<std::uint64_t>(pixels);
+    }
     mReport.lastFrameMs = emscripten_get_now() - start;
     mReport.maxFrameMs = std::max(mReport.maxFrameMs, mReport.lastFrameMs);
     mReport.totalFrameMs += mReport.lastFrameMs;

@@ -28,6 +28,7 @@ struct WebLoopOptions {
 struct WebLoopReport {
     std::uint64_t frames = 0;     // engine frames run
     std::uint64_t presented = 0;  // frames that changed the picture and were drawn
+    std::uint64_t pixelsDrawn = 0;  // canvas pixels those frames drew again
     double lastFrameMs = 0;       // script time of the last frame (events to drawing)
     double maxFrameMs = 0;        // the longest so far
     double totalFrameMs = 0;      // all of them, for an average over a stretch of frames
