@@ -25,14 +25,15 @@ def task_seconds(b):
 
 
 def falling_stretch(b, page, seconds, pixels):
-    """(frames a second, main thread ms a frame, share of the screen drawn a frame) over
-    `seconds` of play on a canvas of `pixels`."""
+    """(frames a second, main thread ms a frame, share of the screen drawn a frame, the frame's
+    own clock in ms: events to the canvas calls) over `seconds` of play on a canvas of `pixels`."""
     s0, t0, w0 = page.state(), task_seconds(b), time.monotonic()
     time.sleep(seconds)  # the page runs its own frames; polling would add to its main thread
     s1, t1, w1 = page.state(), task_seconds(b), time.monotonic()
     frames = s1['frames'] - s0['frames']
     drawn = (s1.get('pixelsDrawn', 0) - s0.get('pixelsDrawn', 0)) / max(frames * pixels, 1)
-    return frames / (w1 - w0), (t1 - t0) * 1000 / max(frames, 1), drawn
+    own = (s1['totalFrameMs'] - s0['totalFrameMs']) / max(frames, 1)
+    return frames / (w1 - w0), (t1 - t0) * 1000 / max(frames, 1), drawn, own
 
 
 def new_game(b, page):
@@ -72,14 +73,15 @@ def main():
                                                                 s1['presented'] - s0['presented']))
 
         new_game(b, page)
-        fps, ms, drawn = falling_stretch(b, page, args.seconds, w * h * ratio * ratio)
-        print('a piece falling at %dx%d pixels: %.1f frames a second, %.2f ms of main thread a frame, '
-              '%.1f%% of the screen drawn a frame (budget 4 ms)' % (w * ratio, h * ratio, fps, ms, 100 * drawn))
+        fps, ms, drawn, own = falling_stretch(b, page, args.seconds, w * h * ratio * ratio)
+        print('a piece falling at %dx%d pixels: %.1f frames a second, %.2f ms of main thread a frame (%.2f ms of '
+              'it the frame\'s own), %.1f%% of the screen drawn a frame (budget 4 ms)' % (
+                  w * ratio, h * ratio, fps, ms, own, 100 * drawn))
 
         new_game(b, page)
         b.call('Emulation.setCPUThrottlingRate', rate=4)
         try:
-            fps, ms, drawn = falling_stretch(b, page, args.seconds, w * h * ratio * ratio)
+            fps, ms, drawn, own = falling_stretch(b, page, args.seconds, w * h * ratio * ratio)
         finally:
             b.call('Emulation.setCPUThrottlingRate', rate=1)
         print('a piece falling, CPU slowed 4x: %.1f frames a second, %.2f ms of main thread a frame '

@@ -23,7 +23,14 @@ mergeInto(LibraryManager.library, {
       BF.pointers = new Set();
       var canvas = Module['canvas'] || document.querySelector('canvas');
       BF.canvas = canvas;
-      BF.ctx = canvas.getContext('2d', {alpha: false});
+      // The page's canvas is desynchronized: a browser drawing without a GPU copied all of a
+      // phone's 1170x2532 canvas to the compositor every frame (3 ms), for a change of 2 %.
+      // Such a canvas may be shown while it is drawn, so the picture is kept whole on a canvas
+      // off the page and each box is put on the page's in one go: the screen never shows a
+      // box cleared and half drawn. (Drawing one canvas on another took a copy of all of it.)
+      BF.back = document.createElement('canvas');
+      BF.ctx = BF.back.getContext('2d', {alpha: false, willReadFrequently: true});
+      BF.screen = canvas.getContext('2d', {alpha: false, desynchronized: true});
       var push = function(type, key, id, x, y, wheel) {
         if (runtimeInitialized) Module['_bf_input'](type, key, id, x, y, wheel);
       };
@@ -297,7 +304,7 @@ mergeInto(LibraryManager.library, {
       c.fillStyle = BF.rgba(cr, cg, cb, 1);
       c.fillRect(0, 0, W, H);
       BF.drawCommands(c, f, count, 0, 0, W, H);
-      var want = c.getImageData(0, 0, W, H).data, got = BF.ctx.getImageData(0, 0, W, H).data;
+      var want = c.getImageData(0, 0, W, H).data, got = BF.screen.getImageData(0, 0, W, H).data;
       var bad = 0;
       for (var i = 0; i < want.length; i += 4) {
         if (Math.abs(want[i] - got[i]) > 2 || Math.abs(want[i + 1] - got[i + 1]) > 2 || Math.abs(want[i + 2] - got[i + 2]) > 2) {
@@ -344,8 +351,8 @@ mergeInto(LibraryManager.library, {
 
   bf_canvas_resize__deps: ['$BF'],
   bf_canvas_resize: function(w, h) {
-    BF.canvas.width = w;
-    BF.canvas.height = h;
+    BF.canvas.width = BF.back.width = w;
+    BF.canvas.height = BF.back.height = h;
   },
 
   bf_register_string__deps: ['$BF'],
@@ -356,14 +363,14 @@ mergeInto(LibraryManager.library, {
 
   bf_draw__deps: ['$BF'],
   bf_draw: function(ptr, count, cr, cg, cb, boxesPtr, boxCount) {
-    var ctx = BF.ctx, N = BF.FLOATS;
+    var N = BF.FLOATS;
     var f = HEAPF32.subarray(ptr >> 2, (ptr >> 2) + count * N);
     var boxes = HEAP32.subarray(boxesPtr >> 2, (boxesPtr >> 2) + boxCount * 4);
     // For the tests and the benchmark: when the first picture went up, how many followed and
     // how many pixels they drew.
     if (!Module['presented']) Module['firstFrameMs'] = performance.now();
     Module['presented'] = (Module['presented'] || 0) + 1;
-    var W = BF.canvas.width, H = BF.canvas.height, area = 0;
+    var ctx = BF.ctx, W = BF.canvas.width, H = BF.canvas.height, area = 0;
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = 1;
     for (var i = 0; i < boxCount; ++i) {
@@ -380,6 +387,7 @@ mergeInto(LibraryManager.library, {
       ctx.fillRect(x0, y0, x1 - x0, y1 - y0);
       BF.drawCommands(ctx, f, count, x0, y0, x1, y1);
       if (part) ctx.restore();
+      BF.screen.putImageData(ctx.getImageData(x0, y0, x1 - x0, y1 - y0), x0, y0);
     }
     Module['drawnPixels'] = (Module['drawnPixels'] || 0) + area;
     if (Module['checkDirty']) BF.checkDirty(f, count, cr, cg, cb);
