@@ -34,6 +34,7 @@ mergeInto(LibraryManager.library, {
       var push = function(type, key, id, x, y, wheel) {
         if (runtimeInitialized) Module['_bf_input'](type, key, id, x, y, wheel);
       };
+      BF.push = push;
       // Canvas pixels with the origin at the bottom left, as the engine counts them.
       var at = function(e) {
         var r = canvas.getBoundingClientRect();
@@ -96,9 +97,84 @@ mergeInto(LibraryManager.library, {
       window.addEventListener('blur', function() { push(7, 0, 0, 0, 0, 0); });
       window.addEventListener('focus', function() { push(8, 0, 0, 0, 0, 0); });
       var hidden = function(h) { if (runtimeInitialized) Module['_bf_page_hidden'](h ? 1 : 0); };
-      document.addEventListener('visibilitychange', function() { hidden(document.hidden); });
+      document.addEventListener('visibilitychange', function() {
+        hidden(document.hidden);
+        BF.updateWakeLock();  // the browser lets the lock go with the page; it is taken again on return
+      });
       window.addEventListener('pagehide', function() { hidden(true); });
       window.addEventListener('pageshow', function() { hidden(document.hidden); });
+      BF.trapBack();
+      ['standalone', 'fullscreen'].forEach(function(mode) {
+        if (window.matchMedia) window.matchMedia('(display-mode: ' + mode + ')').addEventListener('change', BF.trapBack);
+      });
+    },
+
+    // Installed on a phone, the page is the app: its back button is the game's back key.
+    standalone: function() {
+      var mode = function(m) { return window.matchMedia && window.matchMedia('(display-mode: ' + m + ')').matches; };
+      return mode('standalone') || mode('fullscreen') || navigator.standalone === true;
+    },
+
+    // The back button pops a history entry of our own, which is put back at once, and the game
+    // gets Escape: it pauses a game, closes a dialog, goes back a screen or asks whether to
+    // quit. The app is left only through the quit dialog's Quit (BF.leave).
+    trapBack: function() {
+      if (BF.trapped || BF.leaving || !BF.standalone()) return;
+      BF.trapped = true;
+      history.replaceState({blockfall: 'base'}, '');
+      history.pushState({blockfall: 'back'}, '');
+      window.addEventListener('popstate', function() {
+        if (BF.leaving) return;
+        history.pushState({blockfall: 'back'}, '');
+        BF.push(0, 0, 0, 0, 0, 0);  // Escape down and up: one press
+        BF.push(1, 0, 0, 0, 0, 0);
+        Module['backPresses'] = (Module['backPresses'] || 0) + 1;  // for the tests
+      });
+    },
+
+    // What an installed web app can do to end itself: close its window where the browser lets
+    // a script do so, and take its own history entry away, so the next back leaves the app.
+    leave: function() {
+      if (BF.leaving) return;
+      BF.leaving = true;
+      if (BF.trapped && history.state && history.state.blockfall === 'back') history.back();
+      Module['leftApp'] = true;  // for the tests
+      try { window.close(); } catch (e) {}
+    },
+
+    // The screen wake lock, held while the game asks for it and the page is seen.
+    wakeWanted: false,
+    wake: null,
+    wakePending: false,
+    updateWakeLock: function() {
+      var want = BF.wakeWanted && !document.hidden;
+      if (want && !BF.wake && !BF.wakePending) {
+        if (!navigator.wakeLock) {
+          Module['wakeLock'] = 'unavailable';
+          return;
+        }
+        BF.wakePending = true;
+        navigator.wakeLock.request('screen').then(function(lock) {
+          BF.wakePending = false;
+          BF.wake = lock;
+          Module['wakeLock'] = 'held';
+          lock.addEventListener('release', function() {
+            if (BF.wake !== lock) return;
+            BF.wake = null;
+            Module['wakeLock'] = 'released';
+          });
+          BF.updateWakeLock();  // let go again if the game stopped asking meanwhile
+        }, function() {
+          // Refused (no permission, a battery saver): the phone may dim, the game plays on.
+          BF.wakePending = false;
+          Module['wakeLock'] = 'refused';
+        });
+      } else if (!want && BF.wake) {
+        var lock = BF.wake;
+        BF.wake = null;
+        Module['wakeLock'] = 'released';
+        lock.release().catch(function() {});
+      }
     },
 
     warnOnce: function(what, text) {
@@ -473,8 +549,22 @@ mergeInto(LibraryManager.library, {
     return a[0] | 0;
   },
 
+  bf_wake_lock__deps: ['$BF'],
+  bf_wake_lock: function(on) {
+    BF.wakeWanted = !!on;
+    Module['wakeLockWanted'] = BF.wakeWanted;  // for the tests
+    BF.updateWakeLock();
+  },
+
+  bf_standalone__deps: ['$BF'],
+  bf_standalone: function() { return BF.standalone() ? 1 : 0; },
+
+  bf_ended__deps: ['$BF'],
   bf_ended: function(message) {
     var text = UTF8ToString(message);
+    BF.wakeWanted = false;
+    BF.updateWakeLock();
+    if (BF.standalone()) BF.leave();
     if (Module['onEnded']) Module['onEnded'](text);
   },
 });

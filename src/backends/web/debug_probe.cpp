@@ -37,9 +37,13 @@ const char* DebugProbe::Button(engine::Engine& e, const std::string& pathText, c
     mOut = "null";
     engine::Vec2 centre;
     if (!engine::PressableButtonCentre(e, pathText, centre)) return mOut.c_str();
+    return Point(centre.x, centre.y, display);
+}
+
+const char* DebugProbe::Point(float px, float py, const WebDisplay& display) {
     const float ratio = display.devicePixelRatio();
-    const float x = centre.x / ratio;
-    const float y = (static_cast<float>(display.Metrics().height) - centre.y) / ratio;
+    const float x = px / ratio;
+    const float y = (static_cast<float>(display.Metrics().height) - py) / ratio;
     char text[64];
     std::snprintf(text, sizeof text, "{\"x\":%.2f,\"y\":%.2f}", static_cast<double>(x), static_cast<double>(y));
     mOut = text;

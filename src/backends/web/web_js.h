@@ -25,6 +25,10 @@ void bf_fetch(int id, const char* url);
 void bf_open_tab(const char* url);
 // 32 random bits from the browser's crypto source.
 std::uint32_t bf_random_seed();
+// Holds (1) or lets go (0) the screen wake lock; the page takes it again when it is shown.
+void bf_wake_lock(int on);
+// 1 when the page runs as an installed app (display-mode standalone or fullscreen).
+int bf_standalone();
 // Tells the page the run is over (the game quit), with a line for the player.
 void bf_ended(const char* message);
 }

@@ -23,6 +23,8 @@ struct WebLoopOptions {
     int firstScene = -1;       // >= 0: started once the screen size is known
     bool fixedStep = false;    // each animation frame is 1 / targetFrameRate long (replays, tests)
     platform::IAdOverlay* adOverlay = nullptr;  // drawn on top, given input first; must outlive the loop
+    // Whether a game is being played (not paused, not over); the screen is kept awake only then.
+    bool (*inPlay)(const engine::Engine&) = nullptr;
 };
 
 struct WebLoopReport {
