@@ -295,6 +295,15 @@ def main():
         stored = json.loads(b.evaluate('localStorage.getItem("blockfall/settings.json")') or 'null')
         check(isinstance(stored, dict), 'the settings were saved on the way out')
 
+        try:
+            phone_flow(b, server, ARGS.shots, check, Page)
+        except AssertionError as e:  # a step that never came: the rest of the flow cannot run
+            page.shot(ARGS.shots, 'phone_failure.png', (390, 844))
+            check(False, 'the phone\'s flow: %s (phone_failure.png)' % e)
+        check(not page.collect_errors(), 'no console errors on the phone %s' % page.errors)
+        b.call('Emulation.setDeviceMetricsOverride', width=PORTRAIT[0], height=PORTRAIT[1], deviceScaleFactor=1,
+               mobile=False)
+
         # Two fingers at once are two touches, and both lift. (Last: placed earlier, the taps on a
         # page opened after it never arrived in this headless Chromium.)
         page.open('?debug&fixedstep')
@@ -306,11 +315,6 @@ def main():
         check(held == 2 and page.state()['touches'] == 0, 'two fingers are two touches, and both lift')
 
         check(not page.collect_errors(), 'no console errors on the way %s' % page.errors)
-
-        phone_flow(b, server, ARGS.shots, check, Page)
-        check(not page.collect_errors(), 'no console errors on the phone %s' % page.errors)
-        b.call('Emulation.setDeviceMetricsOverride', width=PORTRAIT[0], height=PORTRAIT[1], deviceScaleFactor=1,
-               mobile=False)
 
         # A browser without WebAssembly gets a message instead of a blank page.
         hook = b.call('Page.addScriptToEvaluateOnNewDocument', source='delete window.WebAssembly;')['identifier']
