@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The browser build in headless Chromium, the way a player meets it: the page loads without
 errors, the first picture is the main screen, taps start a game and move and turn the piece
-(the landed board equals a headless replay of the same taps), a reload keeps the best score,
-and turning the screen from portrait to landscape goes well.
+(the landed board equals a headless replay of the same taps), only what changed is drawn and
+it equals the whole picture drawn again, a reload keeps the best score, and turning the screen
+from portrait to landscape goes well. Then the phone's flow (phone_flow.py).
 
   tests/web/browser_test.py PAGE_DIR BLOCKFALL_EXE [--chromium PATH] [--shots DIR]
 """
@@ -16,6 +17,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from cdp import Browser, Server, read_png, wait_for  # noqa: E402
+from phone_flow import board_inside, phone_flow  # noqa: E402
 
 SEED = 7
 PORTRAIT = (540, 960)
@@ -32,7 +34,11 @@ TAPS = [LEFT, LEFT, TURN]
 failures = []
 
 
-def check(ok, what):
+def check(ok, what, expected_failure=None):
+    """expected_failure: why this one fails for now; it is reported, not counted."""
+    if expected_failure:
+        print(('XPASS ' if ok else 'XFAIL ') + what + ('' if ok else ' [expected: %s]' % expected_failure))
+        return
     print(('ok    ' if ok else 'FAIL  ') + what)
     if not ok:
         failures.append(what)
@@ -110,8 +116,8 @@ class Page:
                 self.errors.append('%s: %s' % (entry.get('url', ''), entry['text']))
         return self.errors
 
-    def shot(self, folder, name):
-        data = self.b.screenshot()
+    def shot(self, folder, name, css=None):
+        data = self.b.screenshot(css)
         if folder:
             with open(os.path.join(folder, name), 'wb') as f:
                 f.write(data)
@@ -205,9 +211,17 @@ def main():
 
         # Taps: answer, play, then shift twice and turn the first piece.
         page.press(EU_NO)
+        # Every frame from here on is drawn whole a second time off the page and compared.
+        b.evaluate('Module.checkDirty = true')
         page.press(PLAY)
         wait_for('the first piece', lambda: page.state()['spawns'] >= 1)
         page.frames_later(8)
+        s0 = page.state()
+        page.frames_later(30)
+        s1 = page.state()
+        share = (s1['pixelsDrawn'] - s0['pixelsDrawn']) / (PORTRAIT[0] * PORTRAIT[1] * (s1['frames'] - s0['frames']))
+        check(s1['presented'] > s0['presented'] and share < 0.15,
+              'a falling piece redraws a small part of the screen (%.1f%% a frame)' % (100 * share))
         for x, y in TAPS:
             page.tap(x, y)
         page.shot(ARGS.shots, 'game_portrait.png')
@@ -220,6 +234,10 @@ def main():
         check(any('#' in r[:4] for r in landed), 'the piece was moved to the left')
         sounds = wait_for('the landing sound', lambda: b.evaluate('Module.soundsStarted || 0'), timeout=10)
         check(sounds >= 1, 'the landing was heard (%d sounds started)' % sounds)
+        page.frames_later(60)  # a row of the next piece's fall, the score's count-up
+        checked, bad, where = b.evaluate('[Module.dirtyChecked, Module.dirtyBadPixels, Module.dirtyFirstBad]')
+        check(checked > 50 and bad == 0, 'the boxes drawn equal the whole picture drawn again in each of %d frames '
+              '(%d pixels differ, first at %s)' % (checked, bad, where))
 
         # Portrait to landscape in the middle of a game.
         # The game looks at the screen's shape twice a second (as on a phone): a moment to follow.
@@ -227,10 +245,10 @@ def main():
         page.frames_later(40)
         canvas = b.evaluate('[document.getElementById("canvas").width, document.getElementById("canvas").height]')
         check(canvas == list(LANDSCAPE), 'the canvas follows the window to landscape (%s)' % canvas)
-        w, h, rows = page.shot(ARGS.shots, 'game_landscape.png')
-        pixels = [p for row in rows[::4] for p in row[::4]]
-        dark = sum(near(p, BACKGROUND, 16) or sum(p) < 60 for p in pixels) / len(pixels)
-        check(dark > 0.3, 'the game is drawn in landscape (%.0f%% background)' % (100 * dark))
+        board_inside(check, page, 'game_landscape.png', ARGS.shots, None)
+        checked, bad = b.evaluate('[Module.dirtyChecked, Module.dirtyBadPixels]')
+        check(bad == 0, 'turned, the boxes still equal the whole picture (%d frames, %d pixels differ)' % (checked, bad))
+        b.evaluate('Module.checkDirty = false')
         before = page.state()['frames']
         page.frames_later(30)
         check(page.state()['frames'] >= before + 30, 'the game runs on in landscape')
@@ -276,6 +294,15 @@ def main():
         check('Thanks for playing' in said, 'quitting ends the run with a line for the player ("%s")' % said)
         stored = json.loads(b.evaluate('localStorage.getItem("blockfall/settings.json")') or 'null')
         check(isinstance(stored, dict), 'the settings were saved on the way out')
+
+        try:
+            phone_flow(b, server, ARGS.shots, check, Page)
+        except AssertionError as e:  # a step that never came: the rest of the flow cannot run
+            page.shot(ARGS.shots, 'phone_failure.png', (390, 844))
+            check(False, 'the phone\'s flow: %s (phone_failure.png)' % e)
+        check(not page.collect_errors(), 'no console errors on the phone %s' % page.errors)
+        b.call('Emulation.setDeviceMetricsOverride', width=PORTRAIT[0], height=PORTRAIT[1], deviceScaleFactor=1,
+               mobile=False)
 
         # Two fingers at once are two touches, and both lift. (Last: placed earlier, the taps on a
         # page opened after it never arrived in this headless Chromium.)

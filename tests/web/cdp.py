@@ -121,8 +121,13 @@ class Browser:
             raise RuntimeError('page: %s' % r['exceptionDetails'].get('exception', {}).get('description', r))
         return r['result'].get('value')
 
-    def screenshot(self):
-        return base64.b64decode(self.call('Page.captureScreenshot', format='png')['data'])
+    def screenshot(self, css_size=None):
+        """A PNG of the page; with css_size (w, h), one pixel a CSS pixel whatever the pixel ratio."""
+        if not css_size:
+            return base64.b64decode(self.call('Page.captureScreenshot', format='png')['data'])
+        ratio = self.evaluate('window.devicePixelRatio') or 1
+        clip = {'x': 0, 'y': 0, 'width': css_size[0], 'height': css_size[1], 'scale': 1 / ratio}
+        return base64.b64decode(self.call('Page.captureScreenshot', format='png', clip=clip)['data'])
 
     def close(self):
         try:

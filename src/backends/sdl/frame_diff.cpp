@@ -49,36 +49,7 @@ bool SameColor8(const engine::Color& a, const engine::Color& b) {
     return a == b || (To8(a.r) == To8(b.r) && To8(a.g) == To8(b.g) && To8(a.b) == To8(b.b) && To8(a.a) == To8(b.a));
 }
 
-long long JoinCost(const PixelBox& a, const PixelBox& b) { return Union(a, b).area() - a.area() - b.area(); }
-
-// Appends b to the first k boxes, first swallowing every box it joins for about the cost of a
-// box of its own (a clip, a clear, the commands walked again, one more put to the server: on
-// a falling piece's two rows each cell was drawn twice).
-void Absorb(std::vector<PixelBox>& boxes, std::size_t& k, PixelBox b) {
-    for (std::size_t j = 0; j < k;) {
-        if (JoinCost(boxes[j], b) <= kBoxPixels) {
-            b = Union(boxes[j], b);
-            boxes[j] = boxes[--k];
-            j = 0;  // the bigger box may now reach boxes already passed
-        } else {
-            ++j;
-        }
-    }
-    boxes[k++] = b;
-}
-
 }  // namespace
-
-PixelBox Union(const PixelBox& a, const PixelBox& b) {
-    if (a.empty()) return b;
-    if (b.empty()) return a;
-    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
-}
-
-PixelBox Intersection(const PixelBox& a, const PixelBox& b) {
-    PixelBox r{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
-    return r.empty() ? PixelBox{} : r;
-}
 
 PixelBox ToPixelBox(const engine::Rect& r, int screenH) {
     if (!Finite(r)) return {};
@@ -137,37 +108,6 @@ PixelBox CommandBounds(const engine::DrawCommand& c, int screenW, int screenH, p
     b = {b.x0 - 1, b.y0 - 1, b.x1 + 1, b.y1 + 1};
     if (c.clip.width > 0) b = Intersection(b, ToPixelBox(c.clip, screenH));
     return Intersection(b, {0, 0, screenW, screenH});
-}
-
-void MergeBoxes(std::vector<PixelBox>& boxes, std::size_t maxBoxes) {
-    maxBoxes = std::max<std::size_t>(maxBoxes, 1);
-    std::size_t k = 0;  // boxes[0, k) are the merged ones; the rest are still to come
-    for (std::size_t i = 0; i < boxes.size(); ++i) {
-        const PixelBox b = boxes[i];
-        if (b.empty()) continue;
-        Absorb(boxes, k, b);
-        if (k <= maxBoxes) continue;
-        std::size_t bestP = 0, bestQ = 1;
-        long long best = std::numeric_limits<long long>::max();
-        for (std::size_t p = 0; p < k; ++p) {
-            for (std::size_t q = p + 1; q < k; ++q) {
-                const long long cost = JoinCost(boxes[p], boxes[q]);
-                if (cost < best) {
-                    best = cost;
-                    bestP = p;
-                    bestQ = q;
-                }
-            }
-        }
-        const PixelBox joined = Union(boxes[bestP], boxes[bestQ]);
-        // q goes first: p < q, so moving the last box into q's place leaves p where it was
-        boxes[bestQ] = boxes[k - 1];
-        --k;
-        boxes[bestP] = boxes[k - 1];
-        --k;
-        Absorb(boxes, k, joined);
-    }
-    boxes.resize(k);
 }
 
 bool FrameDiff::Same(const Recorded& r, const engine::DrawCommand& c, int screenH) {

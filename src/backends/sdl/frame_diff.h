@@ -8,21 +8,18 @@
 #include <vector>
 
 #include "engine/draw_list.h"
+#include "engine/pixel_box.h"
 #include "platform/text.h"
 
 namespace backends::sdl {
 
-// Pixels with the origin at the top left, as SDL counts them; x1 and y1 are one past the end.
-struct PixelBox {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    bool empty() const { return x1 <= x0 || y1 <= y0; }
-    long long area() const { return empty() ? 0 : static_cast<long long>(x1 - x0) * (y1 - y0); }
-    friend bool operator==(const PixelBox&, const PixelBox&) = default;
-};
-
-PixelBox Union(const PixelBox& a, const PixelBox& b);
-PixelBox Intersection(const PixelBox& a, const PixelBox& b);
-inline bool Overlaps(const PixelBox& a, const PixelBox& b) { return !Intersection(a, b).empty(); }
+// Pixels with the origin at the top left, as SDL counts them.
+using engine::Intersection;
+using engine::kBoxPixels;
+using engine::MergeBoxes;
+using engine::Overlaps;
+using engine::PixelBox;
+using engine::Union;
 
 // A bottom-left pixel rectangle as the top-left boxes SDL wants, grown to whole pixels.
 PixelBox ToPixelBox(const engine::Rect& r, int screenH);
@@ -41,13 +38,6 @@ engine::Rect TextPlacement(const engine::DrawCommand& c, float textW, float text
 // Every pixel a command can touch: rotation, text running past its box, its clip and the screen.
 // Text is measured with `text`; without one the label's box stands in.
 PixelBox CommandBounds(const engine::DrawCommand& c, int screenW, int screenH, platform::ITextRasterizer* text);
-
-// Drawing one more box costs about as much as this many more pixels in a box already drawn.
-inline constexpr long long kBoxPixels = 4096;
-
-// Merges boxes until at most maxBoxes remain, each time taking the pair whose union adds
-// the least area; boxes whose union adds at most kBoxPixels are joined anyway.
-void MergeBoxes(std::vector<PixelBox>& boxes, std::size_t maxBoxes);
 
 // Remembers the last presented frame and tells what the next one changes.
 class FrameDiff {

@@ -4,7 +4,7 @@
 mergeInto(LibraryManager.library, {
   $BF__postset: 'BF.init();',
   $BF: {
-    FLOATS: 22,  // WebCanvas::kFloatsPerCommand
+    FLOATS: 26,  // WebCanvas::kFloatsPerCommand
     FONT: 'BlockfallFont',
     canvas: null,
     ctx: null,
@@ -23,10 +23,18 @@ mergeInto(LibraryManager.library, {
       BF.pointers = new Set();
       var canvas = Module['canvas'] || document.querySelector('canvas');
       BF.canvas = canvas;
-      BF.ctx = canvas.getContext('2d', {alpha: false});
+      // The page's canvas is desynchronized: a browser drawing without a GPU copied all of a
+      // phone's 1170x2532 canvas to the compositor every frame (3 ms), for a change of 2 %.
+      // Such a canvas may be shown while it is drawn, so the picture is kept whole on a canvas
+      // off the page and each box is put on the page's in one go: the screen never shows a
+      // box cleared and half drawn. (Drawing one canvas on another took a copy of all of it.)
+      BF.back = document.createElement('canvas');
+      BF.ctx = BF.back.getContext('2d', {alpha: false, willReadFrequently: true});
+      BF.screen = canvas.getContext('2d', {alpha: false, desynchronized: true});
       var push = function(type, key, id, x, y, wheel) {
         if (runtimeInitialized) Module['_bf_input'](type, key, id, x, y, wheel);
       };
+      BF.push = push;
       // Canvas pixels with the origin at the bottom left, as the engine counts them.
       var at = function(e) {
         var r = canvas.getBoundingClientRect();
@@ -89,9 +97,84 @@ mergeInto(LibraryManager.library, {
       window.addEventListener('blur', function() { push(7, 0, 0, 0, 0, 0); });
       window.addEventListener('focus', function() { push(8, 0, 0, 0, 0, 0); });
       var hidden = function(h) { if (runtimeInitialized) Module['_bf_page_hidden'](h ? 1 : 0); };
-      document.addEventListener('visibilitychange', function() { hidden(document.hidden); });
+      document.addEventListener('visibilitychange', function() {
+        hidden(document.hidden);
+        BF.updateWakeLock();  // the browser lets the lock go with the page; it is taken again on return
+      });
       window.addEventListener('pagehide', function() { hidden(true); });
       window.addEventListener('pageshow', function() { hidden(document.hidden); });
+      BF.trapBack();
+      ['standalone', 'fullscreen'].forEach(function(mode) {
+        if (window.matchMedia) window.matchMedia('(display-mode: ' + mode + ')').addEventListener('change', BF.trapBack);
+      });
+    },
+
+    // Installed on a phone, the page is the app: its back button is the game's back key.
+    standalone: function() {
+      var mode = function(m) { return window.matchMedia && window.matchMedia('(display-mode: ' + m + ')').matches; };
+      return mode('standalone') || mode('fullscreen') || navigator.standalone === true;
+    },
+
+    // The back button pops a history entry of our own, which is put back at once, and the game
+    // gets Escape: it pauses a game, closes a dialog, goes back a screen or asks whether to
+    // quit. The app is left only through the quit dialog's Quit (BF.leave).
+    trapBack: function() {
+      if (BF.trapped || BF.leaving || !BF.standalone()) return;
+      BF.trapped = true;
+      history.replaceState({blockfall: 'base'}, '');
+      history.pushState({blockfall: 'back'}, '');
+      window.addEventListener('popstate', function() {
+        if (BF.leaving) return;
+        history.pushState({blockfall: 'back'}, '');
+        BF.push(0, 0, 0, 0, 0, 0);  // Escape down and up: one press
+        BF.push(1, 0, 0, 0, 0, 0);
+        Module['backPresses'] = (Module['backPresses'] || 0) + 1;  // for the tests
+      });
+    },
+
+    // What an installed web app can do to end itself: close its window where the browser lets
+    // a script do so, and take its own history entry away, so the next back leaves the app.
+    leave: function() {
+      if (BF.leaving) return;
+      BF.leaving = true;
+      if (BF.trapped && history.state && history.state.blockfall === 'back') history.back();
+      Module['leftApp'] = true;  // for the tests
+      try { window.close(); } catch (e) {}
+    },
+
+    // The screen wake lock, held while the game asks for it and the page is seen.
+    wakeWanted: false,
+    wake: null,
+    wakePending: false,
+    updateWakeLock: function() {
+      var want = BF.wakeWanted && !document.hidden;
+      if (want && !BF.wake && !BF.wakePending) {
+        if (!navigator.wakeLock) {
+          Module['wakeLock'] = 'unavailable';
+          return;
+        }
+        BF.wakePending = true;
+        navigator.wakeLock.request('screen').then(function(lock) {
+          BF.wakePending = false;
+          BF.wake = lock;
+          Module['wakeLock'] = 'held';
+          lock.addEventListener('release', function() {
+            if (BF.wake !== lock) return;
+            BF.wake = null;
+            Module['wakeLock'] = 'released';
+          });
+          BF.updateWakeLock();  // let go again if the game stopped asking meanwhile
+        }, function() {
+          // Refused (no permission, a battery saver): the phone may dim, the game plays on.
+          BF.wakePending = false;
+          Module['wakeLock'] = 'refused';
+        });
+      } else if (!want && BF.wake) {
+        var lock = BF.wake;
+        BF.wake = null;
+        Module['wakeLock'] = 'released';
+        lock.release().catch(function() {});
+      }
     },
 
     warnOnce: function(what, text) {
@@ -224,6 +307,91 @@ mergeInto(LibraryManager.library, {
         }
     },
 
+    // The commands whose bounds (floats 22 to 25: x0, y0, x1, y1) reach into the box.
+    drawCommands: function(ctx, f, count, bx0, by0, bx1, by1) {
+      var N = BF.FLOATS;
+      for (var i = 0; i < count; ++i) {
+        var o = i * N;
+        if (f[o + 22] >= bx1 || f[o + 24] <= bx0 || f[o + 23] >= by1 || f[o + 25] <= by0) continue;
+        var kind = f[o], x = f[o + 1], y = f[o + 2], w = f[o + 3], h = f[o + 4];
+        var clipW = f[o + 7], rot = f[o + 13], id = f[o + 16];
+        var r = f[o + 9], g = f[o + 10], b = f[o + 11], a = f[o + 12];
+        var framed = clipW > 0 || rot !== 0;
+        if (framed) {
+          ctx.save();
+          if (clipW > 0) {
+            ctx.beginPath();
+            ctx.rect(f[o + 5], f[o + 6], clipW, f[o + 8]);
+            ctx.clip();
+          }
+          if (rot !== 0) {
+            // The engine turns counter-clockwise with y up; the canvas turns clockwise with y down.
+            ctx.translate(f[o + 19], f[o + 20]);
+            ctx.rotate(-rot * Math.PI / 180);
+            ctx.translate(-f[o + 19], -f[o + 20]);
+          }
+        }
+        if (kind === 2) {
+          var text = BF.strings[id], px = f[o + 17], align = f[o + 18], skip = f[o + 21];
+          var m = BF.fontMetrics(px);
+          ctx.font = BF.font(px);
+          ctx.fillStyle = BF.rgba(r, g, b, a);
+          ctx.textBaseline = 'alphabetic';
+          var lines = text.split('\n');
+          var column = lines.length > 1 ? align % 3 : 0;
+          for (var l = 0; l < lines.length; ++l) {
+            if (!lines[l]) continue;
+            var lx = x;
+            if (column) {
+              var lw = Math.ceil(ctx.measureText(lines[l]).width);
+              lx = column === 1 ? x + Math.floor((w - lw) / 2) : x + w - lw;
+            }
+            ctx.fillText(lines[l], lx, y + l * skip + m.ascent);
+          }
+        } else if (kind === 0 && id >= 0) {
+          var pic = BF.picture(id);
+          var img = pic && BF.tinted(id, r, g, b);
+          if (img) {
+            ctx.globalAlpha = a;
+            if (f[o + 14] > 0 && f[o + 15] > 0) BF.drawSliced(ctx, img, pic.w, pic.h, x, y, w, h, f[o + 14], f[o + 15]);
+            else ctx.drawImage(img, x, y, w, h);
+            ctx.globalAlpha = 1;
+          }
+        } else {
+          ctx.fillStyle = BF.rgba(r, g, b, a);
+          ctx.fillRect(x, y, w, h);
+        }
+        if (framed) ctx.restore();
+      }
+    },
+
+    // The tests' check of the boxes: the same frame drawn whole on a canvas of its own must
+    // equal what the boxes left on screen. Counts the frames checked and the pixels that differ.
+    checkDirty: function(f, count, cr, cg, cb) {
+      var W = BF.canvas.width, H = BF.canvas.height;
+      if (!BF.check) BF.check = document.createElement('canvas');
+      if (BF.check.width !== W || BF.check.height !== H) {
+        BF.check.width = W;
+        BF.check.height = H;
+      }
+      var c = BF.check.getContext('2d', {alpha: false});
+      c.setTransform(1, 0, 0, 1, 0, 0);
+      c.globalAlpha = 1;
+      c.fillStyle = BF.rgba(cr, cg, cb, 1);
+      c.fillRect(0, 0, W, H);
+      BF.drawCommands(c, f, count, 0, 0, W, H);
+      var want = c.getImageData(0, 0, W, H).data, got = BF.screen.getImageData(0, 0, W, H).data;
+      var bad = 0;
+      for (var i = 0; i < want.length; i += 4) {
+        if (Math.abs(want[i] - got[i]) > 2 || Math.abs(want[i + 1] - got[i + 1]) > 2 || Math.abs(want[i + 2] - got[i + 2]) > 2) {
+          if (!bad) Module['dirtyFirstBad'] = [(i >> 2) % W, Math.floor((i >> 2) / W), Module['presented']];
+          ++bad;
+        }
+      }
+      Module['dirtyChecked'] = (Module['dirtyChecked'] || 0) + 1;
+      Module['dirtyBadPixels'] = (Module['dirtyBadPixels'] || 0) + bad;
+    },
+
     sound: function(path) {
       var s = BF.sounds.get(path);
       if (s !== undefined) return s;
@@ -259,8 +427,8 @@ mergeInto(LibraryManager.library, {
 
   bf_canvas_resize__deps: ['$BF'],
   bf_canvas_resize: function(w, h) {
-    BF.canvas.width = w;
-    BF.canvas.height = h;
+    BF.canvas.width = BF.back.width = w;
+    BF.canvas.height = BF.back.height = h;
   },
 
   bf_register_string__deps: ['$BF'],
@@ -270,68 +438,35 @@ mergeInto(LibraryManager.library, {
   },
 
   bf_draw__deps: ['$BF'],
-  bf_draw: function(ptr, count, cr, cg, cb) {
-    var ctx = BF.ctx, N = BF.FLOATS;
+  bf_draw: function(ptr, count, cr, cg, cb, boxesPtr, boxCount) {
+    var N = BF.FLOATS;
     var f = HEAPF32.subarray(ptr >> 2, (ptr >> 2) + count * N);
-    // For the tests and the benchmark: when the first picture went up, and how many followed.
+    var boxes = HEAP32.subarray(boxesPtr >> 2, (boxesPtr >> 2) + boxCount * 4);
+    // For the tests and the benchmark: when the first picture went up, how many followed and
+    // how many pixels they drew.
     if (!Module['presented']) Module['firstFrameMs'] = performance.now();
     Module['presented'] = (Module['presented'] || 0) + 1;
+    var ctx = BF.ctx, W = BF.canvas.width, H = BF.canvas.height, area = 0;
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = 1;
-    ctx.fillStyle = BF.rgba(cr, cg, cb, 1);
-    ctx.fillRect(0, 0, BF.canvas.width, BF.canvas.height);
-    for (var i = 0; i < count; ++i) {
-      var o = i * N;
-      var kind = f[o], x = f[o + 1], y = f[o + 2], w = f[o + 3], h = f[o + 4];
-      var clipW = f[o + 7], rot = f[o + 13], id = f[o + 16];
-      var r = f[o + 9], g = f[o + 10], b = f[o + 11], a = f[o + 12];
-      var framed = clipW > 0 || rot !== 0;
-      if (framed) {
+    for (var i = 0; i < boxCount; ++i) {
+      var x0 = boxes[i * 4], y0 = boxes[i * 4 + 1], x1 = boxes[i * 4 + 2], y1 = boxes[i * 4 + 3];
+      area += (x1 - x0) * (y1 - y0);
+      var part = x0 > 0 || y0 > 0 || x1 < W || y1 < H;
+      if (part) {
         ctx.save();
-        if (clipW > 0) {
-          ctx.beginPath();
-          ctx.rect(f[o + 5], f[o + 6], clipW, f[o + 8]);
-          ctx.clip();
-        }
-        if (rot !== 0) {
-          // The engine turns counter-clockwise with y up; the canvas turns clockwise with y down.
-          ctx.translate(f[o + 19], f[o + 20]);
-          ctx.rotate(-rot * Math.PI / 180);
-          ctx.translate(-f[o + 19], -f[o + 20]);
-        }
+        ctx.beginPath();
+        ctx.rect(x0, y0, x1 - x0, y1 - y0);
+        ctx.clip();
       }
-      if (kind === 2) {
-        var text = BF.strings[id], px = f[o + 17], align = f[o + 18], skip = f[o + 21];
-        var m = BF.fontMetrics(px);
-        ctx.font = BF.font(px);
-        ctx.fillStyle = BF.rgba(r, g, b, a);
-        ctx.textBaseline = 'alphabetic';
-        var lines = text.split('\n');
-        var column = lines.length > 1 ? align % 3 : 0;
-        for (var l = 0; l < lines.length; ++l) {
-          if (!lines[l]) continue;
-          var lx = x;
-          if (column) {
-            var lw = Math.ceil(ctx.measureText(lines[l]).width);
-            lx = column === 1 ? x + Math.floor((w - lw) / 2) : x + w - lw;
-          }
-          ctx.fillText(lines[l], lx, y + l * skip + m.ascent);
-        }
-      } else if (kind === 0 && id >= 0) {
-        var pic = BF.picture(id);
-        var img = pic && BF.tinted(id, r, g, b);
-        if (img) {
-          ctx.globalAlpha = a;
-          if (f[o + 14] > 0 && f[o + 15] > 0) BF.drawSliced(ctx, img, pic.w, pic.h, x, y, w, h, f[o + 14], f[o + 15]);
-          else ctx.drawImage(img, x, y, w, h);
-          ctx.globalAlpha = 1;
-        }
-      } else {
-        ctx.fillStyle = BF.rgba(r, g, b, a);
-        ctx.fillRect(x, y, w, h);
-      }
-      if (framed) ctx.restore();
+      ctx.fillStyle = BF.rgba(cr, cg, cb, 1);
+      ctx.fillRect(x0, y0, x1 - x0, y1 - y0);
+      BF.drawCommands(ctx, f, count, x0, y0, x1, y1);
+      if (part) ctx.restore();
+      BF.screen.putImageData(ctx.getImageData(x0, y0, x1 - x0, y1 - y0), x0, y0);
     }
+    Module['drawnPixels'] = (Module['drawnPixels'] || 0) + area;
+    if (Module['checkDirty']) BF.checkDirty(f, count, cr, cg, cb);
   },
 
   bf_measure_text__deps: ['$BF'],
@@ -414,8 +549,22 @@ mergeInto(LibraryManager.library, {
     return a[0] | 0;
   },
 
+  bf_wake_lock__deps: ['$BF'],
+  bf_wake_lock: function(on) {
+    BF.wakeWanted = !!on;
+    Module['wakeLockWanted'] = BF.wakeWanted;  // for the tests
+    BF.updateWakeLock();
+  },
+
+  bf_standalone__deps: ['$BF'],
+  bf_standalone: function() { return BF.standalone() ? 1 : 0; },
+
+  bf_ended__deps: ['$BF'],
   bf_ended: function(message) {
     var text = UTF8ToString(message);
+    BF.wakeWanted = false;
+    BF.updateWakeLock();
+    if (BF.standalone()) BF.leave();
     if (Module['onEnded']) Module['onEnded'](text);
   },
 });

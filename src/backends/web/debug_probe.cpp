@@ -19,11 +19,12 @@ void DebugProbe::OnLand(int, int, int, int, int, float, int, const std::vector<s
 void DebugProbe::OnGameOver(int, int, bool) {}
 
 const char* DebugProbe::State(const WebLoopReport& report, const engine::Engine& e) {
-    char head[320];
+    char head[512];
     std::snprintf(head, sizeof head,
-                  "{\"frames\":%llu,\"presented\":%llu,\"lastFrameMs\":%.4f,\"maxFrameMs\":%.4f,\"totalFrameMs\":%.4f,\"touches\":%d,\"games\":%d,"
+                  "{\"frames\":%llu,\"presented\":%llu,\"pixelsDrawn\":%llu,\"lastFrameMs\":%.4f,\"maxFrameMs\":%.4f,\"totalFrameMs\":%.4f,\"touches\":%d,\"games\":%d,"
                   "\"spawns\":%d,\"lands\":%d,\"highscore\":%d,\"board\":[",
                   static_cast<unsigned long long>(report.frames), static_cast<unsigned long long>(report.presented),
+                  static_cast<unsigned long long>(report.pixelsDrawn),
                   report.lastFrameMs, report.maxFrameMs, report.totalFrameMs, e.input().touchCount(), mGames, mSpawns, mLands,
                   GameManager::instance() ? GameManager::instance()->highscore() : -1);
     mOut = head;
@@ -36,9 +37,13 @@ const char* DebugProbe::Button(engine::Engine& e, const std::string& pathText, c
     mOut = "null";
     engine::Vec2 centre;
     if (!engine::PressableButtonCentre(e, pathText, centre)) return mOut.c_str();
+    return Point(centre.x, centre.y, display);
+}
+
+const char* DebugProbe::Point(float px, float py, const WebDisplay& display) {
     const float ratio = display.devicePixelRatio();
-    const float x = centre.x / ratio;
-    const float y = (static_cast<float>(display.Metrics().height) - centre.y) / ratio;
+    const float x = px / ratio;
+    const float y = (static_cast<float>(display.Metrics().height) - py) / ratio;
     char text[64];
     std::snprintf(text, sizeof text, "{\"x\":%.2f,\"y\":%.2f}", static_cast<double>(x), static_cast<double>(y));
     mOut = text;

@@ -31,6 +31,8 @@ public:
     // JSON {x, y} of the centre of the active, pressable button at the object path, in CSS
     // pixels from the page's top left; null when there is none.
     const char* Button(engine::Engine& e, const std::string& path, const WebDisplay& display);
+    // The same for a point of the screen (pixels, origin bottom left): the ad overlay's buttons.
+    const char* Point(float x, float y, const WebDisplay& display);
 
 private:
     ScopedGameTrace mInstalled;

@@ -18,6 +18,34 @@ bool Finite(const engine::Rect& r) {
            std::fabs(r.x) < 1e7f && std::fabs(r.y) < 1e7f && std::fabs(r.width) < 1e7f && std::fabs(r.height) < 1e7f;
 }
 
+// The whole pixels a packed command may touch: its box (turned about its pivot as the page
+// turns it), a margin for smoothing, text's ink past its advance box, then its clip.
+engine::PixelBox Bounds(const float* p, int screenW, int screenH) {
+    float x0 = p[1], y0 = p[2], x1 = p[1] + p[3], y1 = p[2] + p[4];
+    if (p[13] != 0) {
+        const float a = -p[13] * (3.14159265f / 180.0f), c = std::cos(a), s = std::sin(a);
+        const float px = p[19], py = p[20];
+        const float xs[4] = {x0, x1, x0, x1}, ys[4] = {y0, y0, y1, y1};
+        x0 = y0 = 1e30f;
+        x1 = y1 = -1e30f;
+        for (int i = 0; i < 4; ++i) {
+            const float dx = xs[i] - px, dy = ys[i] - py;
+            const float x = px + dx * c - dy * s, y = py + dx * s + dy * c;
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+            y0 = std::min(y0, y);
+            y1 = std::max(y1, y);
+        }
+    }
+    // Glyphs may reach past their advance (a j's tail, an italic's lean): a good share of the size.
+    const float margin = p[0] == static_cast<float>(engine::DrawKind::Text) ? std::max(2.0f, std::ceil(p[17] * 0.2f)) : 1.0f;
+    const auto clampInt = [](float v) { return static_cast<int>(std::clamp(v, -1.0e7f, 1.0e7f)); };
+    engine::PixelBox b{clampInt(std::floor(x0 - margin)), clampInt(std::floor(y0 - margin)), clampInt(std::ceil(x1 + margin)),
+                       clampInt(std::ceil(y1 + margin))};
+    if (p[7] > 0) b = engine::Intersection(b, {clampInt(p[5]), clampInt(p[6]), clampInt(p[5] + p[7]), clampInt(p[6] + p[8])});
+    return engine::Intersection(b, {0, 0, screenW, screenH});
+}
+
 }  // namespace
 
 void WebCanvas::Resize(int pixelW, int pixelH) {
@@ -81,7 +109,7 @@ void WebCanvas::Pack(const engine::DrawCommand& c) {
         if (!(cw > 0 && ch > 0)) return;
     }
     const float pivotX = c.rect.x + c.rect.width * 0.5f, pivotY = screenH - (c.rect.y + c.rect.height * 0.5f);
-    const float packed[kFloatsPerCommand] = {static_cast<float>(c.kind),
+    float packed[kFloatsPerCommand] = {static_cast<float>(c.kind),
                                              x, top, w, h,
                                              cx, cy, cw, ch,
                                              std::clamp(c.color.r, 0.0f, 1.0f), std::clamp(c.color.g, 0.0f, 1.0f),
@@ -93,23 +121,71 @@ void WebCanvas::Pack(const engine::DrawCommand& c) {
                                              static_cast<float>(c.align),
                                              pivotX, pivotY,
                                              lineSkip};
+    const engine::PixelBox b = Bounds(packed, mW, mH);
+    if (b.empty()) return;
+    packed[kDrawnFloats] = static_cast<float>(b.x0);
+    packed[kDrawnFloats + 1] = static_cast<float>(b.y0);
+    packed[kDrawnFloats + 2] = static_cast<float>(b.x1);
+    packed[kDrawnFloats + 3] = static_cast<float>(b.y1);
     mPacked.insert(mPacked.end(), std::begin(packed), std::end(packed));
 }
 
-bool WebCanvas::Draw(const engine::DrawList& list) {
-    if (mW <= 0 || mH <= 0) return false;
+namespace {
+
+engine::PixelBox BoxAt(const std::vector<float>& packed, std::size_t i) {
+    const float* p = packed.data() + i * WebCanvas::kFloatsPerCommand + WebCanvas::kDrawnFloats;
+    return {static_cast<int>(p[0]), static_cast<int>(p[1]), static_cast<int>(p[2]), static_cast<int>(p[3])};
+}
+
+}  // namespace
+
+bool WebCanvas::Diff(bool whole) {
+    mBoxes.clear();
+    const engine::PixelBox screen{0, 0, mW, mH};
+    if (whole) {
+        mBoxes.push_back(screen);
+        return true;
+    }
+    const std::size_t now = mPacked.size() / kFloatsPerCommand, before = mShown.size() / kFloatsPerCommand;
+    // Command by command, as the desktop's frame diff: a changed one is redrawn where it was
+    // and where it is; the drawn floats are the whole truth of what it puts on screen.
+    for (std::size_t i = 0; i < std::max(now, before); ++i) {
+        if (i < now && i < before &&
+            std::memcmp(mPacked.data() + i * kFloatsPerCommand, mShown.data() + i * kFloatsPerCommand,
+                        kDrawnFloats * sizeof(float)) == 0)
+            continue;
+        if (i < before) mBoxes.push_back(BoxAt(mShown, i));
+        if (i < now) mBoxes.push_back(BoxAt(mPacked, i));
+    }
+    if (mBoxes.empty()) return false;
+    engine::MergeBoxes(mBoxes, kMaxBoxes);
+    long long total = 0;
+    for (const engine::PixelBox& b : mBoxes) total += b.area();
+    if (total * 10 >= screen.area() * 6) {
+        mBoxes.assign(1, screen);  // one walk of the list is cheaper than many that cover most of it
+    }
+    return true;
+}
+
+long long WebCanvas::Draw(const engine::DrawList& list) {
+    if (mW <= 0 || mH <= 0) return 0;
     mPacked.clear();
     for (const engine::DrawCommand& c : list.commands) Pack(c);
     const engine::Color& clear = list.clearColor;
-    const bool same = mValid && mPacked.size() == mShown.size() &&
-                      std::memcmp(mPacked.data(), mShown.data(), mPacked.size() * sizeof(float)) == 0 &&
-                      std::memcmp(&clear, &mShownClear, sizeof clear) == 0;
-    if (same) return false;
-    bf_draw(mPacked.data(), static_cast<int>(mPacked.size() / kFloatsPerCommand), clear.r, clear.g, clear.b);
+    const bool whole = !mValid || std::memcmp(&clear, &mShownClear, sizeof clear) != 0;
+    if (!Diff(whole)) return 0;
+    mBoxInts.clear();
+    long long pixels = 0;
+    for (const engine::PixelBox& b : mBoxes) {
+        mBoxInts.insert(mBoxInts.end(), {b.x0, b.y0, b.x1, b.y1});
+        pixels += b.area();
+    }
+    bf_draw(mPacked.data(), static_cast<int>(mPacked.size() / kFloatsPerCommand), clear.r, clear.g, clear.b,
+            mBoxInts.data(), static_cast<int>(mBoxes.size()));
     mShown.swap(mPacked);
     mShownClear = clear;
     mValid = true;
-    return true;
+    return pixels;
 }
 
 }  // namespace backends::web

@@ -35,4 +35,21 @@ bool WebDisplay::Refresh() {
     return changed || safeChanged;
 }
 
+void WebDisplay::SetKeepAwake(bool on) {
+    mKeepAwake = on;
+    Apply();
+}
+
+void WebDisplay::SetPlaying(bool playing) {
+    mPlaying = playing;
+    Apply();
+}
+
+void WebDisplay::Apply() {
+    const bool lock = mKeepAwake && mPlaying;
+    if (lock == mLocked) return;
+    mLocked = lock;
+    bf_wake_lock(lock ? 1 : 0);
+}
+
 }  // namespace backends::web

@@ -37,6 +37,7 @@ void WebLoop::SetHidden(bool hidden) {
     if (!mOpen || hidden == mHidden) return;
     mHidden = hidden;
     mEngine.NotifyAppPause(hidden);
+    if (hidden) mDisplay.SetPlaying(false);
 }
 
 bool WebLoop::Tick(double nowMs) {
@@ -59,6 +60,7 @@ bool WebLoop::Tick(double nowMs) {
     }
     mEngine.Frame(mEvents, seconds);
     ++mReport.frames;
+    mDisplay.SetPlaying(!mHidden && mOptions.inPlay && mOptions.inPlay(mEngine));
 
     const engine::DrawList* list = &mEngine.drawList();
     if (platform::IAdOverlay* ads = mOptions.adOverlay) {
@@ -70,7 +72,10 @@ bool WebLoop::Tick(double nowMs) {
             list = &mWithAds;
         }
     }
-    if (mCanvas.Draw(*list)) ++mReport.presented;
+    if (const long long pixels = mCanvas.Draw(*list); pixels > 0) {
+        ++mReport.presented;
+        mReport.pixelsDrawn += static_cast<std::uint64_t>(pixels);
+    }
     mReport.lastFrameMs = emscripten_get_now() - start;
     mReport.maxFrameMs = std::max(mReport.maxFrameMs, mReport.lastFrameMs);
     mReport.totalFrameMs += mReport.lastFrameMs;
@@ -80,6 +85,7 @@ bool WebLoop::Tick(double nowMs) {
 void WebLoop::Close() {
     if (!mOpen) return;
     mOpen = false;
+    mDisplay.SetPlaying(false);
     mEngine.NotifyAppQuit();
     mEngine.SetDisplay(nullptr);
     mEngine.SetAudio(nullptr);

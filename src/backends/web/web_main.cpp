@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analytics/analytics.h"
@@ -34,6 +35,14 @@ namespace {
 
 constexpr const char* kDataDir = "/data";       // the page's memory file system
 constexpr const char* kAssetsRoot = "/assets";  // packed in blockfall.data
+constexpr const char* kGoodbyeInTab = "Thanks for playing Blockfall. Reload the page to play again.";
+constexpr const char* kGoodbyeInstalled = "Thanks for playing Blockfall. Open it again from the home screen to play.";
+
+// A piece falls: a game that is neither paused (its dialog stops time, as does an ad) nor over.
+bool GameInPlay(const engine::Engine& e) {
+    const GameController* game = GameController::instance.get();
+    return game && game->currentBlock() && e.time().timeScale > 0;
+}
 
 struct PageOptions {
     std::optional<std::uint64_t> seed;
@@ -109,6 +118,7 @@ public:
         options.firstScene = mEngine->HasScene(0) ? 0 : content::GameSceneIndex(boardType);
         options.fixedStep = o.fixedStep;
         options.adOverlay = &*mAds;
+        options.inPlay = &GameInPlay;
         mLoop.emplace(*mEngine, options);
         mLoop->Open();
         AppServices withBackend = with;
@@ -144,6 +154,7 @@ public:
     }
 
     WebLoop& loop() { return *mLoop; }
+    const services::LocalAdNetwork& ads() const { return *mAds; }
     engine::Engine& engine() { return *mEngine; }
     DebugProbe* probe() { return mProbe ? &*mProbe : nullptr; }
 
@@ -162,7 +173,7 @@ private:
         MainThreadExecutor::ClearAll();
         GameManager::WatchScreenResolution(false);
         GameController::pauseWhenFocusLost = false;
-        bf_ended("Thanks for playing Blockfall. Reload the page to play again.");
+        bf_ended(bf_standalone() ? kGoodbyeInstalled : kGoodbyeInTab);
     }
 
     LocalStorageMirror mMirror;  // before the store opens the file
@@ -204,6 +215,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bf_debug_state() {
 extern "C" EMSCRIPTEN_KEEPALIVE const char* bf_debug_button(const char* path) {
     using backends::web::gApp;
     if (!gApp || !gApp->probe() || !path) return "null";
+    if (std::string_view(path) == "Ads/Close") {
+        const auto r = gApp->ads().closeButtonRect();
+        return r ? gApp->probe()->Point(r->x + r->width * 0.5f, r->y + r->height * 0.5f, gApp->loop().display()) : "null";
+    }
     return gApp->probe()->Button(gApp->engine(), path, gApp->loop().display());
 }
 
