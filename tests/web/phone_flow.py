@@ -62,10 +62,11 @@ def frame_like(p, dimmed):
 
 
 def board_box(width, height, rows, dimmed=False):
-    """(x0, y0, x1, y1) of the board's frame as its top and bottom edges show it: the first and
-    last rows of which a good part is frame, whose frame pixels start and end alike (the next
-    piece may hide a stretch of the top edge, never its ends); None when two such edges are not
-    both on the picture."""
+    """(x0, y0, x1, y1) of the board's frame as its top and bottom edges show it: the last row of
+    which a good part is frame is the bottom edge, and the first such row that starts where it
+    does is the top edge (the Next plate covers the top edge's right end, and the next piece may
+    hide a stretch of it; its left end always shows); None when two such edges are not both on
+    the picture."""
     edges = []
     for y in range(height):
         xs = [x for x in range(width) if frame_like(rows[y][x], dimmed)]
@@ -73,10 +74,12 @@ def board_box(width, height, rows, dimmed=False):
             edges.append((y, xs[0], xs[-1] + 1))
     if not edges:
         return None
-    top, bottom = edges[0], edges[-1]
-    if bottom[0] - top[0] < 0.2 * height or abs(top[1] - bottom[1]) > 3 or abs(top[2] - bottom[2]) > 3:
+    bottom = edges[-1]
+    tops = [e for e in edges if abs(e[1] - bottom[1]) <= 3 and bottom[0] - e[0] >= 0.2 * height]
+    if not tops:
         return None
-    return top[1], top[0], top[2], bottom[0] + 1
+    top = tops[0]
+    return top[1], top[0], bottom[2], bottom[0] + 1
 
 
 def board_inside(check, page, name, shots, css, dimmed=False, expected_failure=None):
