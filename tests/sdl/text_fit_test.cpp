@@ -38,6 +38,7 @@ struct Screen {
     const char* name;
     int scene;
     std::function<void(std::uint64_t frame)> script;
+    int frames = 90;
 };
 
 void OpenDialog(engine::Ref<engine::Object> DialogManager::*which, std::uint64_t f) {
@@ -65,6 +66,11 @@ std::vector<Screen> Screens() {
          [](std::uint64_t f) {
              if (f == 40 && GameManager::ads) GameManager::ads->ShowInterstitial();
          }},
+        {"interstitial_closable", 0,
+         [](std::uint64_t f) {
+             if (f == 40 && GameManager::ads) GameManager::ads->ShowInterstitial();
+         },
+         260},
     };
 }
 
@@ -138,7 +144,7 @@ TEST(TextFit, DialogsToastAndAdsFitTheirBoxesAtEveryWindowShape) {
                 o.windowH = shape.h;
                 o.renderer = "software";
                 o.firstScene = screen.scene;
-                o.maxFrames = 90;
+                o.maxFrames = screen.frames;
                 o.fixedStep = true;
                 o.screenshotPath = (dir / ("fit_" + tag + ".bmp")).string();
                 o.scriptedInput = [&screen](std::uint64_t f) {
