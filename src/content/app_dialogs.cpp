@@ -17,7 +17,8 @@ namespace content {
 
 namespace {
 constexpr const char* kFeedbackTitle = "Enjoying Blockfall?";
-constexpr const char* kFeedbackHint = "A rating in the store helps a lot.";
+// Two lines: on one it ran past the panel, and at a readable size no window is wide enough.
+constexpr const char* kFeedbackHint = "A rating in the store\nhelps a lot.";
 constexpr const char* kRate = "Rate";
 constexpr const char* kLater = "Later";
 constexpr const char* kDontShowAgain = "Don't ask again";
@@ -33,10 +34,10 @@ Object* MakeBadge(Object* parent, const char* name, engine::Color color, const c
 }  // namespace
 
 Object* BuildFeedbackTemplate(engine::Engine& e, Object* parent) {
-    Object* panel = MakeDialogFrame(e, "FeedbackDialog", theme::kCanvasAppDialogs, {860, 820}, parent);
+    Object* panel = MakeDialogFrame(e, "FeedbackDialog", theme::kCanvasAppDialogs, {900, 900}, parent);
     auto* dialog = panel->parent()->AddComponent<FeedbackDialog>();
-    MakeLabel(panel, "Title", At({0.5f, 1}, {0, -110}, {800, 110}), kFeedbackTitle, 76, theme::kText);
-    MakeLabel(panel, "Hint", At({0.5f, 1}, {0, -220}, {800, 80}), kFeedbackHint, 50, theme::kTextDim);
+    MakeLabel(panel, "Title", At({0.5f, 1}, {0, -110}, {840, 110}), kFeedbackTitle, 70, theme::kText)->shrinkToFit = true;
+    MakeLabel(panel, "Hint", At({0.5f, 1}, {0, -270}, {840, 150}), kFeedbackHint, 58, theme::kTextDim)->shrinkToFit = true;
     MakeButton(panel, "RateButton", At({0.5f, 0}, {0, 430}, {600, 140}), kRate, theme::kButton)
         ->onClick.Bind(dialog, &FeedbackDialog::Rate);
     engine::Button* later = MakeButton(panel, "LaterButton", At({0.5f, 0}, {0, 270}, {600, 130}), kLater, theme::kButtonQuiet);
@@ -52,8 +53,9 @@ Object* BuildNoInternetConnectionTemplate(engine::Engine& e, Object* parent) {
     Object* panel = MakeDialogFrame(e, "NoInternetConnectionDialog", theme::kCanvasAppDialogs, {860, 780}, parent);
     auto* dialog = panel->parent()->AddComponent<NoInternetConnectionDialog>();
     dialog->title = MakeLabel(panel, "Title", At({0.5f, 1}, {0, -110}, {820, 110}), NoInternetConnectionDialog::NO_CONNECTION_TEXT,
-                              // sized for the longest of its three texts
-                              46, theme::kText);
+                              // the longest of its three texts takes smaller type
+                              58, theme::kText);
+    dialog->title->shrinkToFit = true;
     dialog->noInternetObject = MakeBadge(panel, "NoInternet", theme::kBad, "!");
     dialog->internetCheckImage = MakeBadge(panel, "InternetCheck", theme::kButton, "");
     Object* spinner = MakeImage(dialog->internetCheckImage.get(), "Spinner", At({0.5f, 0.5f}, {0, 0}, {120, 120}), theme::kText,
@@ -85,9 +87,9 @@ Object* BuildToastTemplate(engine::Engine& e, Object* parent) {
     group->alpha = 0;
     group->blocksRaycasts = false;  // a toast never takes a touch
     toast->canvasGroup = group;
-    engine::Image* box = MakeImage(root, "Panel", At({0.5f, 0}, {0, 200}, {980, 110}, {0.5f, 0}), theme::kToast);
+    engine::Image* box = MakeImage(root, "Panel", At({0.5f, 0}, {0, 200}, {980, 150}, {0.5f, 0}), theme::kToast);
     toast->panel = box->object()->GetComponent<engine::RectTransform>();
-    engine::TextLabel* message = MakeLabel(box->object(), "Message", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, 0}}, "", 34, theme::kText);
+    engine::TextLabel* message = MakeLabel(box->object(), "Message", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, 0}}, "", 58, theme::kText);
     message->shrinkToFit = true;  // toasts carry messages of every length
     toast->message = message;
     RoundDialogPanel(box->object());

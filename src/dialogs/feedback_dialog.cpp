@@ -1,9 +1,8 @@
 #include "dialogs/feedback_dialog.h"
 
 #include "analytics/analytics.h"
-#include "app/app_services.h"
 #include "app/game_manager.h"
-#include "platform/url_opener.h"
+#include "app/link_opener.h"
 
 void FeedbackDialog::Hide() {
     // Closing twice in a frame (all dialogs hidden, then the back key) reports once.
@@ -32,5 +31,5 @@ void FeedbackDialog::Rate() {
     if (GameManager* gm = GameManager::instance()) gm->SetCanShowFeedbackDialog(false);
     Analytics::CustomEvent(Analytics::EVENT_FEEDBACK, Analytics::FEEDBACK_RATE, "");
     Hide();
-    if (platform::IUrlOpener* opener = AppServices::current().urlOpener) opener->Open(GameManager::ANDROID_STORE_APP_URL);
+    LinkOpener::Open(GameManager::ANDROID_STORE_APP_URL);
 }

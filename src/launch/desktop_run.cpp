@@ -140,6 +140,7 @@ int RunDesktopCommand(const Options& o, const std::string& assetsRoot) {
     // on its own thread, as a vendor network's do.
     CurrentUrlOpener adOpener;
     services::LocalAdNetwork ads(o.ads, &adOpener, services::LocalAdNetwork::Delivery::Thread);
+    ads.SetPlayerSetup(CurrentPlayerSetup);
 
     engine::Engine e;
     e.SetAssetsRoot(assetsRoot);
@@ -208,12 +209,14 @@ int RunDesktopCommand(const Options& o, const std::string& assetsRoot) {
         AppServices withBackend = withWiring;
         withBackend.text = loop.text();
         withBackend.audio = loop.audio();
+        ads.SetTextMeasure(loop.text());
         ScopedAppServices installedWithBackend(withBackend);
         MainThreadExecutor::SetWake(&backends::sdl::DesktopLoop::Wake);
         loopOpen.store(true);
         while (loop.Tick()) loop.WaitForNextTick();
         loopOpen.store(false);
         MainThreadExecutor::SetWake(nullptr);
+        ads.SetTextMeasure(nullptr);  // the loop's text goes with its window
         backends::sdl::DesktopReport report;
         rc = loop.Close(&report);
         if (record.isOpen() && !record.Finish(report.frames)) {

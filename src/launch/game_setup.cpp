@@ -8,10 +8,24 @@
 #include "content/menu_scene.h"
 #include "content/setting_labels.h"
 #include "dialogs/toast_manager.h"
+#include "gameplay/board_geometry.h"
 #include "launch/settings_overrides.h"
 #include "services/data_dir.h"
 
 namespace launch {
+
+services::PlayerSetup CurrentPlayerSetup() {
+    services::PlayerSetup setup;
+    if (const GameManager* gm = GameManager::instance()) {
+        setup.instantDrop = gm->immediateBlockFall;
+        if (board_geometry::IsBoardType(gm->boardType)) {
+            setup.columns = board_geometry::kBoardSizes[gm->boardType].cols;
+            setup.rows = board_geometry::kBoardSizes[gm->boardType].rows;
+        }
+    }
+    return setup;
+}
+
 
 namespace {
 

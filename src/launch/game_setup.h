@@ -8,6 +8,7 @@
 #include "app/app_services.h"
 #include "engine/engine.h"
 #include "services/json_settings_store.h"
+#include "services/local_ad_network.h"
 #include "services/memory_settings_store.h"
 #include "services/system_clock.h"
 
@@ -33,6 +34,9 @@ private:
     services::MemorySettingsStore mMemory;
     std::optional<services::JsonSettingsStore> mFile;
 };
+
+// What the house ads need to know of the game as it is played now: Instant drop and the board.
+services::PlayerSetup CurrentPlayerSetup();
 
 // Checks every override, then writes them into the store; false (and nothing written) on a bad one.
 bool ApplySettings(const std::vector<std::string>& assignments, platform::ISettingsStore& store, std::string& error);

@@ -94,8 +94,10 @@ int RunHeadless(const HeadlessOptions& options, const AppServices& services, std
         // frames keeps a replay the same from run to run.
         CurrentUrlOpener adOpener;
         services::LocalAdNetwork ads(options.ads, &adOpener, services::LocalAdNetwork::Delivery::Frames);
+        ads.SetPlayerSetup(CurrentPlayerSetup);
         engine::Engine e;
         backends::headless::HeadlessBackend backend(e);
+        ads.SetTextMeasure(&backend);
         TraceWriter writer(trace ? trace : stdout, e, options.seed);
         ScopedGameTrace recording(trace ? &writer : nullptr);
         ScopedAppTrace recordingApp(trace ? &writer : nullptr);

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "analytics/analytics.h"
+#include "app/game_manager.h"
+#include "app/link_opener.h"
 #include "launch/trace_writer.h"
 #include "services/curl_http_client.h"
 #include "services/url_opener.h"
@@ -134,8 +136,8 @@ private:
 }  // namespace
 
 bool CurrentUrlOpener::Open(const std::string& url) {
-    platform::IUrlOpener* opener = AppServices::current().urlOpener;
-    return opener && opener != this && opener->Open(url);
+    if (AppServices::current().urlOpener == this) return false;
+    return LinkOpener::Open(url);  // a click on a promotion says what happened, as the game's links do
 }
 
 std::shared_ptr<platform::IHttpRequest> OfflineHttpClient::Get(const std::string&) {

@@ -26,8 +26,9 @@ public:
     std::shared_ptr<platform::IHttpRequest> Get(const std::string& url) override;
 };
 
-// Opens with whichever URL opener the installed services hold when it is asked: the ad
-// network is made before the run's opener exists and outlives it.
+// The ad network's opener: opens with whichever URL opener the installed services hold when
+// it is asked (the network is made before the run's opener exists and outlives it), and says
+// on screen what happened, as the game's own links do.
 class CurrentUrlOpener final : public platform::IUrlOpener {
 public:
     bool Open(const std::string& url) override;

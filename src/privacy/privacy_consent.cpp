@@ -6,10 +6,10 @@
 #include "analytics/analytics.h"
 #include "app/app_services.h"
 #include "app/game_manager.h"
+#include "app/link_opener.h"
 #include "app/prefs.h"
 #include "dialogs/dialog_manager.h"
 #include "platform/clock.h"
-#include "platform/url_opener.h"
 
 namespace {
 
@@ -132,5 +132,5 @@ void PrivacyConsent::ShowConsentDialog() { OpenTemplate(&DialogManager::privacyP
 void PrivacyConsent::ShowPrivacyPolicy() {
     // Reported before the attempt: whether the browser opens is not ours to know.
     Analytics::CustomEvent(Analytics::EVENT_PRIVACY, Analytics::PRIVACY_OPEN_URL, "");
-    if (platform::IUrlOpener* opener = AppServices::current().urlOpener) opener->Open(PRIVACY_POLICY_URL);
+    LinkOpener::Open(PRIVACY_POLICY_URL);
 }

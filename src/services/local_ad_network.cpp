@@ -9,11 +9,15 @@ namespace services {
 
 namespace {
 
+// The lines name settings and boards in the options screen's words (a test holds them to it).
 constexpr Promotion kCatalogue[] = {
-    {"Bigger boards", "Play 12 x 24 and more in Options", "https://blockfall.example/boards", 0.28f, 0.50f, 0.92f},
+    {"Bigger boards", "Play 12x24 and more in Options", "https://blockfall.example/boards", 0.28f, 0.50f, 0.92f,
+     Promotion::Suggests::BiggerBoard, 12, 24},
     {"New block sets", "Choose your cells: five sets to try", "https://blockfall.example/blocks", 0.86f, 0.42f, 0.24f},
-    {"Drop faster", "Turn on immediate fall in Options", "https://blockfall.example/options", 0.30f, 0.70f, 0.42f},
-    {"Small board, quick game", "Try 8 x 16 for a short break", "https://blockfall.example/boards/small", 0.62f, 0.36f, 0.84f},
+    {"Drop faster", "Turn on Instant drop in Options", "https://blockfall.example/options", 0.30f, 0.70f, 0.42f,
+     Promotion::Suggests::InstantDrop},
+    {"Small board, quick game", "Try 8x16 for a short break", "https://blockfall.example/boards/small", 0.62f, 0.36f,
+     0.84f, Promotion::Suggests::SmallerBoard, 8, 16},
 };
 constexpr std::size_t kCatalogueSize = std::size(kCatalogue);
 constexpr int kMaxCountdown = 9;
@@ -142,6 +146,17 @@ std::string_view OpName(AdOp op) {
 
 std::span<const Promotion> HouseCatalogue() { return kCatalogue; }
 
+bool Fits(const Promotion& promotion, const PlayerSetup& setup) {
+    const int cells = setup.columns * setup.rows, named = promotion.columns * promotion.rows;
+    switch (promotion.suggests) {
+        case Promotion::Suggests::Nothing: return true;
+        case Promotion::Suggests::InstantDrop: return !setup.instantDrop;
+        case Promotion::Suggests::BiggerBoard: return cells == 0 || cells < named;
+        case Promotion::Suggests::SmallerBoard: return cells == 0 || cells > named;
+    }
+    return true;
+}
+
 struct LocalAdNetwork::Ad {
     AdPlacement placement = AdPlacement::Banner;
     std::string adUnitId;
@@ -196,6 +211,7 @@ public:
             std::lock_guard lock(mNet.mLock);
             if (!mAd->loaded || mAd->destroyed || mNet.mOpen) return;
             mAd->loaded = false;  // an ad is shown once
+            if (!Fits(kCatalogue[mAd->promotion], mNet.mSetup)) mAd->promotion = mNet.PickLocked();
             mNet.OpenLocked(mAd);
         }
         mNet.Trace(mAd->placement, AdOp::Show);
@@ -229,6 +245,7 @@ public:
             std::lock_guard lock(mNet.mLock);
             if (!mAd->loaded || mNet.mOpen) return;
             mAd->loaded = false;
+            if (!Fits(kCatalogue[mAd->promotion], mNet.mSetup)) mAd->promotion = mNet.PickLocked();
             mNet.OpenLocked(mAd);
         }
         mNet.Trace(AdPlacement::Video, AdOp::Show);
@@ -268,6 +285,66 @@ void LocalAdNetwork::SetScreen(const platform::ScreenMetrics& metrics) {
 }
 
 void LocalAdNetwork::SetTraceSink(AdTraceSink sink) { mTrace = std::move(sink); }
+
+void LocalAdNetwork::SetPlayerSetup(std::function<PlayerSetup()> read) { mReadSetup = std::move(read); }
+
+void LocalAdNetwork::SetOutlineAfterKeysOnly(bool on) {
+    std::lock_guard lock(mLock);
+    mOutlineAfterKeysOnly = on;
+}
+
+void LocalAdNetwork::SetTextMeasure(platform::ITextRasterizer* text) {
+    std::lock_guard lock(mLock);
+    mText = text;
+    mFitMemo = {};
+}
+
+int LocalAdNetwork::FitLocked(const std::string& text, float wanted, float width) {
+    const float unit = mScreen.dpi > 0 ? mScreen.dpi / 160.0f : 1.0f;
+    const int readable = std::max(kReadablePx, static_cast<int>(std::lround(kReadableUnits * unit)));
+    const int want = std::max(readable, static_cast<int>(wanted));
+    const int box = static_cast<int>(width);
+    for (const FitMemo& m : mFitMemo)
+        if (m.text == &text && m.wanted == want && m.width == box) return m.size;
+    int size = want;
+    for (; size > readable; --size) {
+        // Bold type runs about 0.62 of its size a letter when nothing can measure it.
+        const float wide = mText ? mText->Measure(text, size).width : 0.62f * static_cast<float>(size * text.size());
+        if (wide <= width) break;
+    }
+    mFitMemo[mFitNext] = {&text, want, box, size};
+    mFitNext = (mFitNext + 1) % mFitMemo.size();
+    return size;
+}
+
+std::size_t LocalAdNetwork::PickLocked() {
+    for (std::size_t tried = 0; tried < kCatalogueSize; ++tried) {
+        const std::size_t i = (mNextPromotion + tried) % kCatalogueSize;
+        if (!Fits(kCatalogue[i], mSetup)) continue;
+        mNextPromotion = i + 1;
+        return i;
+    }
+    return mNextPromotion++ % kCatalogueSize;
+}
+
+void LocalAdNetwork::RefitLocked() {
+    for (const auto& ad : mBanners)
+        if (ad->loaded && !Fits(kCatalogue[ad->promotion], mSetup)) ad->promotion = PickLocked();
+    if (mOpen && !Fits(kCatalogue[mOpen->ad->promotion], mSetup)) mOpen->ad->promotion = PickLocked();
+}
+
+std::optional<std::size_t> LocalAdNetwork::openPromotion() const {
+    std::lock_guard lock(mLock);
+    if (!mOpen) return std::nullopt;
+    return mOpen->ad->promotion;
+}
+
+std::optional<std::size_t> LocalAdNetwork::bannerPromotion() const {
+    std::lock_guard lock(mLock);
+    for (const auto& ad : mBanners)
+        if (ad->visible && ad->loaded && !ad->destroyed) return ad->promotion;
+    return std::nullopt;
+}
 
 void LocalAdNetwork::Trace(AdPlacement placement, AdOp op, std::optional<bool> npa) const {
     if (mTrace) mTrace(placement, op, npa);
@@ -331,7 +408,7 @@ void LocalAdNetwork::LoadLocked(const std::shared_ptr<Ad>& ad, const platform::A
     const bool npa = request.nonPersonalized();
     mRequests.push_back({ad->placement, adUnitId, npa});
     const bool fill = NextFillLocked();
-    const std::size_t promotion = mNextPromotion++ % kCatalogueSize;
+    const std::size_t promotion = PickLocked();
     Trace(ad->placement, AdOp::Load, npa);
     std::weak_ptr<Ad> weak = ad;
     EnqueueLocked(ad, mConfig.latency, [this, weak, fill, promotion] {
@@ -343,7 +420,8 @@ void LocalAdNetwork::LoadLocked(const std::shared_ptr<Ad>& ad, const platform::A
             if (a->destroyed) return;
             if (fill) {
                 a->loaded = true;
-                a->promotion = promotion;
+                // The player may have changed a setting while it loaded.
+                a->promotion = Fits(kCatalogue[promotion], mSetup) ? promotion : PickLocked();
                 if (a->size == platform::AdSize::SmartBanner)
                     a->heightPx = UnitsToPixels(
                         static_cast<float>(platform::SmartBannerHeightUnits(mScreen.width, mScreen.height, mScreen.dpi)),
@@ -471,9 +549,14 @@ void LocalAdNetwork::WaitIdle() {
 void LocalAdNetwork::Tick(std::uint64_t frame, float frameSeconds) {
     bool reward = false;
     std::shared_ptr<Ad> rewarded;
+    const std::optional<PlayerSetup> setup = mReadSetup ? std::optional(mReadSetup()) : std::nullopt;
     {
         std::lock_guard lock(mLock);
         mFrame = frame;
+        if (setup && *setup != mSetup) {
+            mSetup = *setup;
+            RefitLocked();
+        }
         if (mOpen) {
             mOpen->elapsed += frameSeconds;
             if (mOpen->ad->placement == AdPlacement::Video && !mOpen->rewarded && mOpen->elapsed >= kVideoLength) {
@@ -583,21 +666,32 @@ void LocalAdNetwork::Collect(std::vector<platform::AdOverlayItem>& out) {
         const PixelRect r = BannerRectLocked(*ad);
         const Promotion& p = kCatalogue[ad->promotion];
         add(platform::AdOverlayKind::Rect, r, p.r, p.g, p.b, 1, nullptr, 0);
-        const int titleSize = static_cast<int>(std::max(8.0f, std::min(r.height * 0.36f, 22 * unit)));
-        const int lineSize = static_cast<int>(std::max(6.0f, std::min(r.height * 0.24f, 14 * unit)));
+        // The tag sits in the top left corner; the lines keep clear of it on both sides.
+        const float tagW = 28 * unit, tagH = 16 * unit, side = tagW + 4 * unit;
+        const float textW = std::max(0.0f, r.width - 2 * side);
+        const std::string& title = texts.titles[ad->promotion];
+        const std::string& line = texts.lines[ad->promotion];
+        const float readable = std::max(static_cast<float>(kReadablePx), kReadableUnits * unit);
         if (ad->size == platform::AdSize::SmartBanner) {
-            add(platform::AdOverlayKind::Text, {r.x, r.y + r.height * 0.45f, r.width, r.height * 0.55f}, 1, 1, 1, 1,
-                &texts.titles[ad->promotion], titleSize);
-            add(platform::AdOverlayKind::Text, {r.x, r.y, r.width, r.height * 0.45f}, 1, 1, 1, 0.85f,
-                &texts.lines[ad->promotion], lineSize);
+            if (r.height * 0.24f >= readable) {
+                add(platform::AdOverlayKind::Text, {r.x + side, r.y + r.height * 0.45f, textW, r.height * 0.55f}, 1, 1, 1, 1,
+                    &title, FitLocked(title, std::min(r.height * 0.36f, 22 * unit), textW));
+                add(platform::AdOverlayKind::Text, {r.x + side, r.y, textW, r.height * 0.45f}, 1, 1, 1, 0.85f, &line,
+                    FitLocked(line, std::min(r.height * 0.26f, 14 * unit), textW));
+            } else {
+                // Too low for two readable lines (a landscape phone, a small window): the line
+                // alone, which says what the promotion offers.
+                add(platform::AdOverlayKind::Text, {r.x + side, r.y, textW, r.height}, 1, 1, 1, 1, &line,
+                    FitLocked(line, std::min(r.height * 0.5f, 16 * unit), textW));
+            }
         } else {
-            add(platform::AdOverlayKind::Text, {r.x, r.y + r.height * 0.5f, r.width, r.height * 0.3f}, 1, 1, 1, 1,
-                &texts.titles[ad->promotion], titleSize);
-            add(platform::AdOverlayKind::Text, {r.x, r.y + r.height * 0.25f, r.width, r.height * 0.2f}, 1, 1, 1, 0.85f,
-                &texts.lines[ad->promotion], lineSize);
+            add(platform::AdOverlayKind::Text, {r.x + side, r.y + r.height * 0.5f, textW, r.height * 0.3f}, 1, 1, 1, 1,
+                &title, FitLocked(title, std::min(r.height * 0.36f, 22 * unit), textW));
+            add(platform::AdOverlayKind::Text, {r.x + side, r.y + r.height * 0.25f, textW, r.height * 0.2f}, 1, 1, 1, 0.85f,
+                &line, FitLocked(line, std::min(r.height * 0.24f, 14 * unit), textW));
         }
-        add(platform::AdOverlayKind::Text, {r.x, r.y + r.height - 14 * unit, 24 * unit, 14 * unit}, 1, 1, 1, 0.7f,
-            &texts.adTag, static_cast<int>(10 * unit));
+        add(platform::AdOverlayKind::Text, {r.x + 2 * unit, r.y + r.height - tagH, tagW, tagH}, 1, 1, 1, 0.7f, &texts.adTag,
+            static_cast<int>(std::max(readable, 11 * unit)));
     }
     if (!mOpen) return;
     const Ad& ad = *mOpen->ad;
@@ -606,14 +700,10 @@ void LocalAdNetwork::Collect(std::vector<platform::AdOverlayItem>& out) {
     add(platform::AdOverlayKind::Rect, {0, 0, sw, sh}, p.r * 0.35f, p.g * 0.35f, p.b * 0.35f, 1, nullptr, 0);
     add(platform::AdOverlayKind::Rect, {sw * 0.08f, sh * 0.3f, sw * 0.84f, sh * 0.4f}, p.r, p.g, p.b, 1, nullptr, 0);
     // Smaller type where a line would run past the card (a small window).
-    const auto fit = [&](float size, const std::string& text) {
-        const float widest = sw * 0.8f / (0.6f * static_cast<float>(std::max<std::size_t>(text.size(), 1)));
-        return static_cast<int>(std::max(6.0f, std::min(size, widest)));
-    };
     add(platform::AdOverlayKind::Text, {sw * 0.08f, sh * 0.52f, sw * 0.84f, sh * 0.1f}, 1, 1, 1, 1,
-        &texts.titles[ad.promotion], fit(32 * unit, texts.titles[ad.promotion]));
+        &texts.titles[ad.promotion], FitLocked(texts.titles[ad.promotion], 32 * unit, sw * 0.8f));
     add(platform::AdOverlayKind::Text, {sw * 0.08f, sh * 0.42f, sw * 0.84f, sh * 0.08f}, 1, 1, 1, 0.85f,
-        &texts.lines[ad.promotion], fit(18 * unit, texts.lines[ad.promotion]));
+        &texts.lines[ad.promotion], FitLocked(texts.lines[ad.promotion], 18 * unit, sw * 0.8f));
     const bool video = ad.placement == AdPlacement::Video;
     if (video) {
         const int left = static_cast<int>(std::ceil(std::max(0.0f, kVideoLength - mOpen->elapsed)));
@@ -627,6 +717,16 @@ void LocalAdNetwork::Collect(std::vector<platform::AdOverlayItem>& out) {
         static_cast<int>(16 * unit));
     const float closeAt = video ? kVideoLength : kCloseDelay;
     const int secondsLeft = static_cast<int>(std::ceil(std::max(0.0f, closeAt - mOpen->elapsed)));
+    if (secondsLeft == 0 && (!mOutlineAfterKeysOnly || mOpen->keys)) {
+        // The focus outline the game's own buttons wear, in its colour, just outside the button;
+        // the button comes last, on top.
+        const float t = std::max(2.0f, 3 * unit);
+        const PixelRect edges[] = {{close.x - t, close.y - t, close.width + 2 * t, t},
+                                   {close.x - t, close.y + close.height, close.width + 2 * t, t},
+                                   {close.x - t, close.y, t, close.height},
+                                   {close.x + close.width, close.y, t, close.height}};
+        for (const PixelRect& e : edges) add(platform::AdOverlayKind::Rect, e, 1.0f, 0.84f, 0.25f, 1, nullptr, 0);
+    }
     add(platform::AdOverlayKind::CloseButton, close, 0, 0, 0, secondsLeft > 0 ? 0.4f : 0.75f,
         secondsLeft > 0 ? &texts.closeIn[std::min(secondsLeft, kMaxCountdown)] : &texts.close,
         static_cast<int>(14 * unit), secondsLeft);
@@ -715,8 +815,10 @@ bool LocalAdNetwork::KeyDown(platform::Key key) {
     {
         std::lock_guard lock(mLock);
         if (!mOpen) return false;
-        // The back key closes it once the close button would.
-        if (key == platform::Key::Escape && CloseOpenLocked()) {
+        mOpen->keys = true;
+        // Close is the one button and has the focus: once it can close, Return presses it and
+        // the back key closes as it does; during the countdown neither does anything.
+        if ((key == platform::Key::Escape || key == platform::Key::Return) && CloseOpenLocked()) {
             closed = mOpen->ad;
             CloseLocked();
         }

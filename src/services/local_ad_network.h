@@ -4,6 +4,7 @@
 // tell: loads complete after a latency, notifications arrive on the network's own thread,
 // a click leaves the app through the URL opener, and full-screen ads take every touch and key.
 // Headless runs replace the thread by delivery counted in frames, so a replay stays the same.
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -20,6 +21,7 @@
 #include "platform/ad_network.h"
 #include "platform/ad_overlay.h"
 #include "platform/display.h"
+#include "platform/text.h"
 #include "platform/url_opener.h"
 
 namespace services {
@@ -50,13 +52,27 @@ struct AdRequestRecord {
     bool npa;
 };
 
+// What the player has on now, as far as our own promotions care; zero columns: not known.
+struct PlayerSetup {
+    bool instantDrop = false;
+    int columns = 0, rows = 0;  // the board played
+    bool operator==(const PlayerSetup&) const = default;
+};
+
 struct Promotion {
+    // What a promotion asks of the player, so one that asks for what they have is not shown.
+    enum class Suggests : std::uint8_t { Nothing, InstantDrop, BiggerBoard, SmallerBoard };
     const char* title;
-    const char* line;
-    const char* url;  // plain https addresses of our own pages
+    const char* line;  // the options screen's words for what it names
+    const char* url;   // plain https addresses of our own pages
     float r, g, b;
+    Suggests suggests = Suggests::Nothing;
+    int columns = 0, rows = 0;  // the board it names
 };
 std::span<const Promotion> HouseCatalogue();
+// False for a promotion that suggests what the player already has: a setting that is on, the
+// board they play, or a bigger (smaller) board to one who plays a bigger (smaller) one.
+bool Fits(const Promotion& promotion, const PlayerSetup& setup);
 
 class LocalAdNetwork final : public platform::IAdNetwork, public platform::IAdOverlay {
 public:
@@ -80,6 +96,19 @@ public:
     // Set before the first request. Called on whichever thread the op happens on; it must not
     // call back into the network.
     void SetTraceSink(AdTraceSink sink);
+    // Main thread, set before the first Tick. Read once a frame in Tick (never under the lock):
+    // promotions are picked, and shown ones replaced, to fit what it says.
+    void SetPlayerSetup(std::function<PlayerSetup()> read);
+    // The close button's focus outline waits for the first key, as the game's own does on a
+    // touch screen.
+    void SetOutlineAfterKeysOnly(bool on);
+    // Main thread: the back end's text, so every line is sized to fit its box; null (the
+    // default) estimates widths instead. It must outlive its use, or be set back to null.
+    void SetTextMeasure(platform::ITextRasterizer* text);
+
+    // No text is drawn smaller than this many pixels (nor than kReadableUnits on a dense screen).
+    static constexpr int kReadablePx = 12;
+    static constexpr float kReadableUnits = 11.0f;
     // Main thread, once a frame before the engine's frame: counts down the open full-screen
     // ad by frameSeconds and, with frame delivery, delivers every notification due by frame.
     void Tick(std::uint64_t frame, float frameSeconds) override;
@@ -118,6 +147,9 @@ public:
         bool Contains(float px, float py) const { return px >= x && px < x + width && py >= y && py < y + height; }
     };
     std::optional<PixelRect> closeButtonRect() const;
+    // The promotion a shown banner or the open full-screen ad carries; nullopt when none.
+    std::optional<std::size_t> openPromotion() const;
+    std::optional<std::size_t> bannerPromotion() const;
 
     struct Ad;  // one view, interstitial or the video
 
@@ -136,6 +168,7 @@ private:
         std::shared_ptr<Ad> ad;
         float elapsed = 0;
         bool rewarded = false;
+        bool keys = false;  // a key came while it was open
     };
 
     // Under mLock.
@@ -143,8 +176,14 @@ private:
     void LoadLocked(const std::shared_ptr<Ad>& ad, const platform::AdRequest& request, const std::string& adUnitId);
     void DropPendingLocked(const Ad* ad);
     bool NextFillLocked();
+    // The next promotion in turn that fits the player's setup (the next in turn when none does).
+    std::size_t PickLocked();
+    // Shown and loaded ads whose promotion no longer fits get another.
+    void RefitLocked();
     PixelRect BannerRectLocked(const Ad& ad) const;
     PixelRect CloseRectLocked() const;
+    // The largest size up to wanted, but not below the readable one, at which text fits width.
+    int FitLocked(const std::string& text, float wanted, float width);
     bool CloseOpenLocked();
     void OpenLocked(const std::shared_ptr<Ad>& ad);
     void CloseLocked();
@@ -161,6 +200,7 @@ private:
     platform::IUrlOpener* const mOpener;
     const Delivery mDelivery;
     AdTraceSink mTrace;
+    std::function<PlayerSetup()> mReadSetup;
 
     mutable std::mutex mLock;
     std::condition_variable mWake;  // worker: new work or stop
@@ -176,6 +216,16 @@ private:
     std::uint64_t mSeq = 0;
     std::uint64_t mRandom;
     std::size_t mNextPromotion = 0;
+    PlayerSetup mSetup;
+    bool mOutlineAfterKeysOnly = false;
+    platform::ITextRasterizer* mText = nullptr;
+    // Sizes found by measuring, so a still frame measures nothing.
+    struct FitMemo {
+        const std::string* text = nullptr;
+        int wanted = 0, width = 0, size = 0;
+    };
+    std::array<FitMemo, 16> mFitMemo{};
+    std::size_t mFitNext = 0;
     std::uint32_t mFullScreenChanges = 0;
     bool mDelivering = false;
     bool mStop = false;

@@ -350,3 +350,209 @@ TEST_F(LocalNetworkWithManager, EachRequestRecordsItsNpa) {
 }
 
 }  // namespace
+
+namespace {
+
+using services::PlayerSetup;
+using services::Promotion;
+
+std::size_t IndexOf(Promotion::Suggests suggests) {
+    const auto all = services::HouseCatalogue();
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (all[i].suggests == suggests) return i;
+    return all.size();
+}
+
+TEST(HousePromotions, ANonePromotionSuggestsWhatThePlayerHas) {
+    const struct {
+        Promotion::Suggests suggests;
+        PlayerSetup setup;
+        bool fits;
+    } cases[] = {
+        {Promotion::Suggests::InstantDrop, {.instantDrop = false}, true},
+        {Promotion::Suggests::InstantDrop, {.instantDrop = true}, false},
+        {Promotion::Suggests::BiggerBoard, {.columns = 10, .rows = 18}, true},
+        {Promotion::Suggests::BiggerBoard, {.columns = 12, .rows = 24}, false},  // the board it names
+        {Promotion::Suggests::BiggerBoard, {.columns = 14, .rows = 28}, false},  // bigger already
+        {Promotion::Suggests::SmallerBoard, {.columns = 10, .rows = 18}, true},
+        {Promotion::Suggests::SmallerBoard, {.columns = 8, .rows = 16}, false},
+        {Promotion::Suggests::SmallerBoard, {.columns = 8, .rows = 14}, false},
+        {Promotion::Suggests::BiggerBoard, {}, true},  // the board not known
+        {Promotion::Suggests::Nothing, {.instantDrop = true, .columns = 8, .rows = 16}, true},
+    };
+    for (const auto& c : cases) {
+        const std::size_t i = IndexOf(c.suggests);
+        ASSERT_LT(i, services::HouseCatalogue().size());
+        SCOPED_TRACE(services::HouseCatalogue()[i].line);
+        EXPECT_EQ(services::Fits(services::HouseCatalogue()[i], c.setup), c.fits);
+    }
+}
+
+platform::ScreenMetrics Window(int w, int h, float dpi = 0) {
+    return {.width = w, .height = h, .dpi = dpi, .safeArea = {0, 0, static_cast<float>(w), static_cast<float>(h)}};
+}
+
+// Widths as the headless back end gives them.
+struct EstimatedText final : platform::ITextRasterizer {
+    platform::TextSize Measure(std::string_view text, int px) override {
+        return {0.55f * static_cast<float>(px) * static_cast<float>(text.size()), 1.2f * static_cast<float>(px)};
+    }
+};
+
+struct Picks {
+    PlayerSetup setup;
+    LocalAdNetwork net{{.latency = 0}, nullptr, LocalAdNetwork::Delivery::Frames};
+    std::uint64_t frame = 0;
+    Picks() {
+        net.SetScreen(Window(540, 960));
+        net.SetPlayerSetup([this] { return setup; });
+    }
+    void Tick() { net.Tick(++frame, 1.0f / 60); }
+};
+
+// Loads in turn never carry a promotion that does not fit, and each fitting one comes round.
+TEST(HousePromotions, BannersPickOnlyPromotionsThatFit) {
+    Picks p;
+    p.setup = {.instantDrop = true, .columns = 12, .rows = 24};
+    p.Tick();
+    auto banner = p.net.CreateBanner("unit", platform::AdSize::SmartBanner, platform::AdPosition::Bottom, 0, 0, {});
+    banner->Show();
+    std::vector<std::size_t> seen;
+    for (int load = 0; load < 8; ++load) {
+        banner->LoadAd({});
+        p.Tick();
+        ASSERT_TRUE(p.net.bannerPromotion());
+        seen.push_back(*p.net.bannerPromotion());
+    }
+    for (const std::size_t i : seen) EXPECT_TRUE(services::Fits(services::HouseCatalogue()[i], p.setup)) << i;
+    EXPECT_NE(std::find(seen.begin(), seen.end(), IndexOf(Promotion::Suggests::Nothing)), seen.end());
+    EXPECT_NE(std::find(seen.begin(), seen.end(), IndexOf(Promotion::Suggests::SmallerBoard)), seen.end());
+}
+
+// Turning Instant drop on under a banner that asks for it gives the banner another promotion at
+// the next frame; an interstitial loaded before is refitted when it is shown.
+TEST(HousePromotions, ASettingTurnedOnReplacesAShownPromotionThatAskedForIt) {
+    Picks p;
+    p.Tick();
+    auto banner = p.net.CreateBanner("unit", platform::AdSize::SmartBanner, platform::AdPosition::Bottom, 0, 0, {});
+    auto interstitial = p.net.CreateInterstitial("unit", {});
+    banner->Show();
+    const std::size_t drop = IndexOf(Promotion::Suggests::InstantDrop);
+    // With everything fitting, loads take the promotions in turn: the banner gets the Instant
+    // drop one, a hidden banner takes the others, and the interstitial gets it again.
+    auto other = p.net.CreateBanner("unit", platform::AdSize::SmartBanner, platform::AdPosition::Bottom, 0, 0, {});
+    for (std::size_t load = 0; load <= drop; ++load) {
+        banner->LoadAd({});
+        p.Tick();
+    }
+    ASSERT_EQ(p.net.bannerPromotion(), drop);
+    for (std::size_t load = 1; load < services::HouseCatalogue().size(); ++load) other->LoadAd({});
+    interstitial->LoadAd({});
+    p.Tick();
+    p.setup.instantDrop = true;
+    p.Tick();
+    ASSERT_TRUE(p.net.bannerPromotion());
+    EXPECT_NE(*p.net.bannerPromotion(), drop);
+    interstitial->Show();
+    ASSERT_TRUE(p.net.openPromotion());
+    EXPECT_NE(*p.net.openPromotion(), drop);
+}
+
+// During the countdown no key closes the full-screen ad; after it Return and Escape do, and the
+// close button wears the focus outline; Tab and the rest are taken and do nothing.
+TEST(FullScreenAdKeys, ReturnAndEscapeCloseOnlyOnceItCanClose) {
+    const struct {
+        platform::Key key;
+        bool afterCountdown;
+        bool closes;
+    } cases[] = {
+        {platform::Key::Escape, false, false}, {platform::Key::Return, false, false}, {platform::Key::Tab, false, false},
+        {platform::Key::Escape, true, true},   {platform::Key::Return, true, true},   {platform::Key::Tab, true, false},
+        {platform::Key::Space, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.key)) + (c.afterCountdown ? " after" : " during"));
+        Picks p;
+        p.Tick();
+        auto interstitial = p.net.CreateInterstitial("unit", {});
+        interstitial->LoadAd({});
+        p.Tick();
+        interstitial->Show();
+        ASSERT_TRUE(p.net.capturesInput());
+        const int frames = c.afterCountdown ? static_cast<int>(LocalAdNetwork::kCloseDelay * 60) + 1 : 60;
+        for (int f = 0; f < frames; ++f) p.Tick();
+        EXPECT_TRUE(p.net.KeyDown(c.key));
+        EXPECT_EQ(p.net.capturesInput(), !c.closes);
+    }
+}
+
+std::size_t OutlineEdges(LocalAdNetwork& net) {
+    std::vector<platform::AdOverlayItem> items;
+    net.Collect(items);
+    return static_cast<std::size_t>(std::count_if(items.begin(), items.end(), [](const platform::AdOverlayItem& i) {
+        return i.kind == platform::AdOverlayKind::Rect && i.r == 1.0f && i.g == 0.84f && i.b == 0.25f;
+    }));
+}
+
+TEST(FullScreenAdKeys, TheCloseButtonWearsTheFocusOutlineOnceItCanClose) {
+    for (const bool afterKeysOnly : {false, true}) {
+        SCOPED_TRACE(afterKeysOnly ? "outline after keys only" : "outline at once");
+        Picks p;
+        p.net.SetOutlineAfterKeysOnly(afterKeysOnly);
+        p.Tick();
+        auto interstitial = p.net.CreateInterstitial("unit", {});
+        interstitial->LoadAd({});
+        p.Tick();
+        interstitial->Show();
+        p.Tick();
+        EXPECT_EQ(OutlineEdges(p.net), 0u);  // counting down: nothing to press yet
+        for (int f = 0; f < static_cast<int>(LocalAdNetwork::kCloseDelay * 60) + 1; ++f) p.Tick();
+        EXPECT_EQ(OutlineEdges(p.net), afterKeysOnly ? 0u : 4u);
+        p.net.KeyDown(platform::Key::Tab);
+        EXPECT_EQ(OutlineEdges(p.net), 4u);
+        const auto close = p.net.closeButtonRect();
+        ASSERT_TRUE(close);
+        std::vector<platform::AdOverlayItem> items;
+        p.net.Collect(items);
+        for (const auto& i : items) {  // on the screen
+            EXPECT_GE(i.x, 0);
+            EXPECT_LE(i.x + i.width, 540.5f);
+            EXPECT_LE(i.y + i.height, 960.5f);
+        }
+    }
+}
+
+// Every line of the ads at a readable size and within its box, portrait, landscape and small.
+TEST(HousePromotions, AdLinesAreReadableAndFitTheirBoxes) {
+    const struct {
+        int w, h;
+        float dpi;
+    } screens[] = {{540, 960, 0}, {960, 540, 0}, {320, 240, 0}, {1080, 1920, 480}, {844, 390, 160}};
+    for (const auto& s : screens) {
+        SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+        Picks p;
+        EstimatedText text;
+        p.net.SetScreen(Window(s.w, s.h, s.dpi));
+        p.net.SetTextMeasure(&text);
+        p.Tick();
+        auto banner = p.net.CreateBanner("unit", platform::AdSize::SmartBanner, platform::AdPosition::Bottom, 0, 0, {});
+        banner->Show();
+        for (std::size_t load = 0; load < services::HouseCatalogue().size(); ++load) {
+            banner->LoadAd({});
+            p.Tick();
+            std::vector<platform::AdOverlayItem> items;
+            p.net.Collect(items);
+            for (const auto& i : items) {
+                if (i.kind != platform::AdOverlayKind::Text || !i.text) continue;
+                SCOPED_TRACE(*i.text);
+                const float unit = s.dpi > 0 ? s.dpi / 160.0f : 1.0f;
+                EXPECT_GE(i.fontSize, std::max<float>(LocalAdNetwork::kReadablePx, 10.5f * unit));
+                EXPECT_LE(text.Measure(*i.text, i.fontSize).width, i.width + 1);
+                EXPECT_GE(i.x, 0);
+                EXPECT_LE(i.x + i.width, static_cast<float>(s.w) + 0.5f);
+            }
+        }
+    }
+}
+
+}  // namespace

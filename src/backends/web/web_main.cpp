@@ -13,6 +13,7 @@
 
 #include "analytics/analytics.h"
 #include "app/game_manager.h"
+#include "app/link_opener.h"
 #include "app/main_thread_executor.h"
 #include "backends/web/debug_probe.h"
 #include "backends/web/fetch_http_client.h"
@@ -52,12 +53,11 @@ struct PageOptions {
 };
 
 // The ad network is made before the run's opener is installed and outlives it: it opens
-// with whichever opener is installed when asked.
+// with whichever opener is installed when asked, and says what happened as the game's links do.
 class CurrentUrlOpener final : public platform::IUrlOpener {
 public:
     bool Open(const std::string& url) override {
-        platform::IUrlOpener* opener = AppServices::current().urlOpener;
-        return opener && opener != this && opener->Open(url);
+        return AppServices::current().urlOpener != this && LinkOpener::Open(url);
     }
 };
 
@@ -94,6 +94,8 @@ public:
         mInstalled.emplace(mRun.services());
         engine::Random::InitState(o.seed ? *o.seed : bf_random_seed());
         mAds.emplace(services::LocalAdConfig{}, &mAdOpener, services::LocalAdNetwork::Delivery::Frames);
+        mAds->SetPlayerSetup(launch::CurrentPlayerSetup);
+        mAds->SetOutlineAfterKeysOnly(true);  // as the page's own focus outline
         mEngine.emplace();
         mEngine->SetAssetsRoot(kAssetsRoot);
         Analytics::SetServices(&mGeneral, &mStandard);
