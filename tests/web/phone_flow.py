@@ -75,11 +75,18 @@ def board_box(width, height, rows, dimmed=False):
     if not edges:
         return None
     bottom = edges[-1]
-    tops = [e for e in edges if abs(e[1] - bottom[1]) <= 3 and bottom[0] - e[0] >= 0.2 * height]
+    x0, x1 = bottom[1], bottom[2]
+
+    def top_edge(y):
+        # Within the bottom edge's span (the back arrow or a dialog may share the row), frame
+        # from its left end along at least half of it.
+        xs = [x for x in range(max(x0 - 3, 0), min(x1 + 3, width)) if frame_like(rows[y][x], dimmed)]
+        return len(xs) >= 0.5 * (x1 - x0) and abs(xs[0] - x0) <= 3
+
+    tops = [e for e in edges if bottom[0] - e[0] >= 0.2 * height and top_edge(e[0])]
     if not tops:
         return None
-    top = tops[0]
-    return top[1], top[0], bottom[2], bottom[0] + 1
+    return x0, tops[0][0], x1, bottom[0] + 1
 
 
 def board_inside(check, page, name, shots, css, dimmed=False, expected_failure=None):
