@@ -89,19 +89,54 @@ def board_box(width, height, rows, dimmed=False):
     return x0, tops[0][0], x1, bottom[0] + 1
 
 
+def banner_top(width, height, rows):
+    """The first row of a bright band across the bottom of the picture (the banner a pause
+    shows over the dimmed game), or height when there is none."""
+    y = height
+    while y > 0 and sum(1 for x in range(width) if max(rows[y - 1][x]) > 120) > 0.8 * width:
+        y -= 1
+    return y
+
+
+def board_above_banner(width, limit, rows, dimmed):
+    """(x0, y0, x1, limit) of a board whose bottom runs under the banner: its side edges cross
+    the row just above the banner and its top edge runs from the left one; None otherwise."""
+    xs = [x for x in range(width) if frame_like(rows[limit - 3][x], dimmed)]
+    if len(xs) < 2 or xs[-1] - xs[0] < 0.15 * width:
+        return None
+    x0, x1 = xs[0], xs[-1] + 1
+    for y in range(limit):
+        run = [x for x in range(max(x0 - 3, 0), min(x1 + 3, width)) if frame_like(rows[y][x], dimmed)]
+        if len(run) >= 0.5 * (x1 - x0) and abs(run[0] - x0) <= 3:
+            return x0, y, x1, limit
+    return None
+
+
 def board_inside(check, page, name, shots, css, dimmed=False, expected_failure=None):
-    """The picture of the screen shows the whole board, inside it and of the board's shape."""
+    """The picture of the screen shows the whole board, inside it and of the board's shape;
+    under a pause, whose banner may cover the board's bottom, the board down to the banner."""
     w, h, rows = page.shot(shots, name, css)
     box = board_box(w, h, rows, dimmed)
-    ok = box is not None
     what = '%s: the board lies inside the %dx%d screen' % (name, w, h)
-    if ok:
-        x0, y0, x1, y1 = box
+    shape = BOARD_ROWS / BOARD_COLS
+
+    def whole(b):
+        x0, y0, x1, y1 = b
         aspect = (y1 - y0) / (x1 - x0)
         # The frame is a few pixels on each side of the 10x18 cells.
-        ok = x0 > 0 and y0 > 0 and x1 < w and y1 < h and abs(aspect / (BOARD_ROWS / BOARD_COLS) - 1) < 0.1 and \
-            (y1 - y0) > 0.5 * h
-        what += ' (frame %s, height/width %.2f)' % (box, aspect)
+        return x0 > 0 and y0 > 0 and x1 < w and y1 < h and abs(aspect / shape - 1) < 0.1 and (y1 - y0) > 0.5 * h
+
+    ok = box is not None and whole(box)
+    limit = banner_top(w, h, rows) if dimmed else h
+    if not ok and limit < h:
+        cut = board_above_banner(w, limit, rows, dimmed)
+        if cut:
+            x0, y0, x1, y1 = cut
+            aspect = (y1 - y0) / (x1 - x0)
+            ok = x0 > 0 and y0 > 0 and x1 < w and 0.5 * shape < aspect < 1.1 * shape and (y1 - y0) > 0.5 * limit
+            box, what = cut, what + ' down to the banner at row %d' % limit
+    if box:
+        what += ' (frame %s, height/width %.2f)' % (box, (box[3] - box[1]) / (box[2] - box[0]))
     else:
         what += ' (no whole frame found)'
     check(ok, what, expected_failure=expected_failure)
