@@ -66,8 +66,10 @@ TEST(UrlOpener, TheProgramStartedGetsTheUsualSignalsNotTheGamesBlockedOnes) {
     fakes::TempDir dir;
     const auto script = dir / "opener";
     const auto out = dir / "mask";
-    // Writes the mask of blocked signals it started with.
-    fakes::WriteFileBytes(script, "#!/bin/sh\nsed -n 's/^SigBlk:[[:space:]]*//p' /proc/$$/status > '" + out.string() + "'\n");
+    // Writes the mask of blocked signals it started with, with builtins only: a shell may block
+    // every signal for a moment while it forks a command, which a command reading it would see.
+    fakes::WriteFileBytes(script, "#!/bin/sh\nwhile read -r k v; do [ \"$k\" = SigBlk: ] && echo \"$v\" > '" + out.string() +
+                                      "'; done < /proc/$$/status\n");
     ::chmod(script.c_str(), 0755);
     const services::QuitSignals quitSignals;  // as a desktop run holds them
     services::DesktopUrlOpener opener(script.string());
