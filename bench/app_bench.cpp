@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "analytics/analytics.h"
+#include "app/app_services.h"
 #include "app/main_thread_executor.h"
 #include "engine/engine.h"
 #include "engine/object.h"
@@ -59,14 +60,12 @@ public:
     AnalyticsWorld()
         : mDir(std::filesystem::temp_directory_path() / ("blockfall-bench-" + std::to_string(::getpid()))),
           mServices(services::MakeAnalyticsServices(services::AnalyticsMode::On, mDir, &mClock)) {
-        Analytics::SetServices(mServices.general.get(), mServices.standard.get());
         mEngine.RegisterScene(4, "Game 10x18", [](engine::Engine&) {});
         mEngine.Start(4);
         mEngine.CreateObject("GameManager")->AddComponent<Analytics>();
         mServices.Flush();  // the check has answered
     }
     ~AnalyticsWorld() {
-        Analytics::SetServices(nullptr, nullptr);
         mServices.Flush();
         std::error_code ec;
         std::filesystem::remove_all(mDir, ec);
@@ -78,6 +77,8 @@ private:
     std::filesystem::path mDir;
     services::SystemClock mClock;
     services::AnalyticsServices mServices;
+    ScopedAppServices mInstalled{
+        AppServices{.generalAnalytics = mServices.general.get(), .standardAnalytics = mServices.standard.get()}};
     engine::Engine mEngine;
 };
 

@@ -26,8 +26,6 @@ function allowedFor(l) {
   if (l == "platform") return "platform"
   if (l == "engine") return "engine platform"
   if (l in isSub) return "engine platform " subsystems
-  # The browser build is a program of its own: its main wires the run, as launch/ does for the desktop.
-  if (l == "backends/web") return "platform engine app launch services content gameplay analytics " l
   if (l ~ /^backends\//) return "platform engine " l
   if (l == "services") return "platform services"
   if (l == "content") return "engine platform content " subsystems
@@ -59,8 +57,8 @@ allowed != "?" && /^[ \t]*#[ \t]*include[ \t]*[<"]/ {
     next
   }
   if (path !~ /\//) next        # beside the file itself
-  # Nothing builds on the browser back end: it is only ever the program of the page.
-  if (path ~ /^backends\/web\// && layer != "backends/web") { print rel ":" FNR ": nothing may include \"" path "\" (the browser build alone uses it)"; status = 1; next }
+  # Only launch/ (the launcher of the page) builds on the browser back end.
+  if (path ~ /^backends\/web\// && layer != "backends/web" && layer != "launch") { print rel ":" FNR ": only launch/ may include \"" path "\" (the browser build alone uses it)"; status = 1; next }
   if ("*" in ok) next
   split(path, p, "/"); target = p[1]
   if (target == "backends") target = "backends/" p[2]

@@ -1,5 +1,6 @@
 #include "analytics/analytics.h"
 
+#include "app/app_services.h"
 #include "engine/engine.h"
 
 namespace {
@@ -14,12 +15,10 @@ std::string_view ActiveSceneName() {
     return e ? std::string_view(e->activeSceneName()) : std::string_view();
 }
 
-}  // namespace
+platform::IGeneralAnalytics* General() { return AppServices::current().generalAnalytics; }
+platform::IStandardAnalytics* Standard() { return AppServices::current().standardAnalytics; }
 
-void Analytics::SetServices(platform::IGeneralAnalytics* general, platform::IStandardAnalytics* standard) {
-    sGeneral = general;
-    sStandard = standard;
-}
+}  // namespace
 
 bool Analytics::analyticsReady() { return sReadiness && sReadiness->ready.load(std::memory_order_acquire); }
 
@@ -30,8 +29,8 @@ platform::AnalyticsApp Analytics::app() const {
 void Analytics::OnCreated() {
     mReadiness = std::make_shared<Readiness>();
     sReadiness = mReadiness.get();
-    if (!sGeneral) return;
-    platform::IGeneralAnalytics* general = sGeneral;
+    platform::IGeneralAnalytics* general = General();
+    if (!general) return;
     std::shared_ptr<Readiness> readiness = mReadiness;
     // Anything but "available" leaves the general service unused for the rest of the run.
     general->CheckDependencies([general, readiness](bool available) {
@@ -46,62 +45,67 @@ void Analytics::OnDestroyed() {
 }
 
 void Analytics::LogAppOpen() {
-    if (sGeneral && analyticsReady()) sGeneral->LogEvent(platform::general_analytics::EVENT_APP_OPEN, {});
+    if (platform::IGeneralAnalytics* general = General(); general && analyticsReady())
+        general->LogEvent(platform::general_analytics::EVENT_APP_OPEN, {});
 }
 
 void Analytics::GameStart() {
-    if (sStandard) sStandard->Send(StandardEvent::GameStart, {}, {});
+    if (platform::IStandardAnalytics* standard = Standard()) standard->Send(StandardEvent::GameStart, {}, {});
 }
 
 void Analytics::GameOver() {
-    if (sStandard) sStandard->Send(StandardEvent::GameOver, {}, {});
+    if (platform::IStandardAnalytics* standard = Standard()) standard->Send(StandardEvent::GameOver, {}, {});
 }
 
 void Analytics::LevelStart() {
-    if (sStandard) sStandard->Send(StandardEvent::LevelStart, ActiveSceneName(), {});
-    if (sGeneral && analyticsReady()) {
+    if (platform::IStandardAnalytics* standard = Standard()) standard->Send(StandardEvent::LevelStart, ActiveSceneName(), {});
+    if (platform::IGeneralAnalytics* general = General(); general && analyticsReady()) {
         const AnalyticsParam level[] = {{platform::general_analytics::PARAM_LEVEL_NAME, ActiveSceneName()}};
-        sGeneral->LogEvent(platform::general_analytics::EVENT_LEVEL_START, level);
+        general->LogEvent(platform::general_analytics::EVENT_LEVEL_START, level);
     }
 }
 
 void Analytics::LevelComplete() {
-    if (sStandard) sStandard->Send(StandardEvent::LevelComplete, ActiveSceneName(), {});
-    if (sGeneral && analyticsReady()) {
+    if (platform::IStandardAnalytics* standard = Standard()) standard->Send(StandardEvent::LevelComplete, ActiveSceneName(), {});
+    if (platform::IGeneralAnalytics* general = General(); general && analyticsReady()) {
         const AnalyticsParam level[] = {{platform::general_analytics::PARAM_LEVEL_NAME, ActiveSceneName()}};
-        sGeneral->LogEvent(platform::general_analytics::EVENT_LEVEL_END, level);
+        general->LogEvent(platform::general_analytics::EVENT_LEVEL_END, level);
     }
 }
 
 void Analytics::LevelQuit() {
-    if (sStandard) sStandard->Send(StandardEvent::LevelQuit, ActiveSceneName(), {});
+    if (platform::IStandardAnalytics* standard = Standard()) standard->Send(StandardEvent::LevelQuit, ActiveSceneName(), {});
 }
 
 void Analytics::ScreenVisit(std::string_view screenName) {
-    if (sStandard) sStandard->Send(StandardEvent::ScreenVisit, screenName, {});
-    if (sGeneral && analyticsReady()) sGeneral->SetCurrentScreen(screenName, {});
+    if (platform::IStandardAnalytics* standard = Standard()) standard->Send(StandardEvent::ScreenVisit, screenName, {});
+    if (platform::IGeneralAnalytics* general = General(); general && analyticsReady())
+        general->SetCurrentScreen(screenName, {});
 }
 
 void Analytics::ItemAcquired(platform::AcquisitionType acquisitionType, std::string_view transactionContext,
                              float amount, std::string_view itemId, std::string_view itemType,
                              std::string_view level, std::string_view transactionId) {
-    if (!sStandard) return;
+    platform::IStandardAnalytics* standard = Standard();
+    if (!standard) return;
     const platform::ItemTransaction item{acquisitionType, transactionContext, amount, itemId, itemType, level, transactionId};
-    sStandard->SendItem(platform::ItemEvent::Acquired, item, {});
+    standard->SendItem(platform::ItemEvent::Acquired, item, {});
 }
 
 void Analytics::ItemSpent(platform::AcquisitionType acquisitionType, std::string_view transactionContext,
                           float amount, std::string_view itemId, std::string_view itemType,
                           std::string_view level, std::string_view transactionId) {
-    if (!sStandard) return;
+    platform::IStandardAnalytics* standard = Standard();
+    if (!standard) return;
     const platform::ItemTransaction item{acquisitionType, transactionContext, amount, itemId, itemType, level, transactionId};
-    sStandard->SendItem(platform::ItemEvent::Spent, item, {});
+    standard->SendItem(platform::ItemEvent::Spent, item, {});
 }
 
 void Analytics::CustomEvent(std::string_view eventName, std::string_view eventKey, std::string_view eventValue) {
-    if (!sStandard) return;
+    platform::IStandardAnalytics* standard = Standard();
+    if (!standard) return;
     const AnalyticsParam entry[] = {{eventKey, eventValue}};
-    sStandard->SendCustom(eventName, entry);
+    standard->SendCustom(eventName, entry);
 }
 
 void Analytics::Error(std::string_view category, std::string_view message) { CustomEvent(EVENT_ERROR, category, message); }

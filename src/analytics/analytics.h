@@ -1,7 +1,8 @@
 #pragma once
 // The one place the game reports what happened. Static, fire-and-forget: every report goes
 // to the standard-events service, and also to the general service once its dependency check
-// has passed. Nothing is returned, retried or held back.
+// has passed. Nothing is returned, retried or held back. Both services are the installed
+// AppServices' (either may be null: then it is skipped).
 #include <atomic>
 #include <memory>
 #include <string_view>
@@ -53,10 +54,6 @@ public:
     Analytics() = default;
     Analytics(const Analytics& other) : engine::Component(other) {}
 
-    // The services the facade talks to; either may be null (then it is skipped). Set before the
-    // component is created; they must outlive it.
-    static void SetServices(platform::IGeneralAnalytics* general, platform::IStandardAnalytics* standard);
-
     // True once the general service's dependency check has passed; never cleared while the
     // component lives.
     static bool analyticsReady();
@@ -93,8 +90,6 @@ private:
     };
     std::shared_ptr<Readiness> mReadiness;
 
-    static inline platform::IGeneralAnalytics* sGeneral = nullptr;
-    static inline platform::IStandardAnalytics* sStandard = nullptr;
     // The living component's readiness; main thread only.
     static inline Readiness* sReadiness = nullptr;
 };

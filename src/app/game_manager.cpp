@@ -47,7 +47,8 @@ void GameManager::OnStart() {
     mScreenHeight = ScreenUtil::height();
     mPrevScreenOrientation = ScreenUtil::screenOrientation();
     mCheckScreenOrientationChange = true;
-    mCheckScreenResolutionChange = sWatchScreenResolution;
+    // A phone's screen only turns; a desktop window can be resized too.
+    mCheckScreenResolutionChange = AppServices::current().rules.watchScreenResolution;
     StartRoutine(CheckScreenChange());
     // The questions belong to the app's start on its menu. A run started straight on a board
     // (a replay, a developer's --board-type) plays it untouched and is asked at the next start.

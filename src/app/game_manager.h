@@ -116,10 +116,6 @@ public:
     static float AllowedTimeScale();
     static void RestoreTimeScale();
 
-    // A phone's screen only turns; a desktop window can be resized too. The desktop asks the
-    // watcher to follow that as well before the manager starts.
-    static void WatchScreenResolution(bool on) { sWatchScreenResolution = on; }
-
     void OnCreated() override;
     void OnStart() override;
     void OnDestroyed() override;
@@ -163,5 +159,4 @@ private:
     bool mToldSettingsNotSaved = false;
     bool mBoardTypeUnstored = false;
     int mStoredBoardType = 0;
-    static inline bool sWatchScreenResolution = false;
 };

@@ -7,6 +7,7 @@
 
 #include "ads/ads_manager.h"
 #include "analytics/analytics.h"
+#include "app/app_services.h"
 #include "app/game_manager.h"
 #include "app/prefs.h"
 #include "dialogs/dialog_manager.h"
@@ -215,7 +216,7 @@ void GameController::OnUpdate() {
     if (Input::GetKeyDown(Key::P)) TogglePause();
     Block* current = mCurrentBlock.get();
     if (!current) return;
-    if (pauseWhenFocusLost && Input::focusLost())
+    if (AppServices::current().rules.pauseWhenFocusLost && Input::focusLost())
         if (DialogManager* dm = GameManager::dialogManager.get(); dm && !dm->isActiveDialog())
             dm->ShowDialog(quitToMainMenuDialog.get());
 

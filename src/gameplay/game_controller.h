@@ -21,9 +21,6 @@ public:
     static constexpr float ROW_TOLERANCE = 0.1f;
 
     static inline engine::Ref<GameController> instance;
-    // Desktop: a game whose window loses the keyboard pauses (the quit dialog opens), as
-    // leaving the window means the player looked away. Phones pause through the app's pause.
-    static inline bool pauseWhenFocusLost = false;
 
     // Set in the scene.
     int rows = 18;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -13,10 +14,9 @@
 #include "backends/sdl/desktop.h"
 #include "backends/sdl/message_box.h"
 #include "content/board_sizes.h"
-#include "engine/random.h"
-#include "gameplay/game_controller.h"
 #include "launch/game_setup.h"
 #include "launch/record_writer.h"
+#include "launch/run_session.h"
 #include "launch/run_wiring.h"
 #include "launch/script_reader.h"
 #include "launch/settings_overrides.h"
@@ -26,7 +26,6 @@
 #include "services/local_ad_network.h"
 #include "services/quit_signals.h"
 #include "services/url_opener.h"
-#include "util/fps_toggle.h"
 
 namespace launch {
 namespace {
@@ -81,6 +80,10 @@ struct DesktopScript {
     }
 };
 
+struct CloseFile {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
 bool OpenDesktopFiles(const Options& o, DesktopScript& script, std::FILE*& trace, RecordWriter& record, std::string& error) {
     if (!o.scriptPath.empty()) {
         if (!ReadScriptFile(o.scriptPath, script.events, error)) return false;
@@ -129,57 +132,42 @@ int RunDesktopCommand(const Options& o, const std::string& assetsRoot) {
         std::fprintf(stderr, "blockfall: %s\n", error.c_str());
         return 2;
     }
+    const std::unique_ptr<std::FILE, CloseFile> traceFile(trace);  // closed after the run
     RunServices run(RunServices::Settings::File, o.dataDir);
     ApplySettings(o.sets, run.settings(), error);
-    // The services outlive the engine: objects torn down with it may still read settings.
-    ScopedAppServices installed(run.services());
+    RunSessionOptions sessionOptions;
     // A new bag every start unless --seed names one; a recording keeps it.
-    const std::uint64_t seed = o.seedGiven ? o.seed : std::random_device{}();
-    engine::Random::InitState(seed);
-    // Made before the engine: the views call it from their destructors. Its notifications come
-    // on its own thread, as a vendor network's do.
-    CurrentUrlOpener adOpener;
-    services::LocalAdNetwork ads(o.ads, &adOpener, services::LocalAdNetwork::Delivery::Thread);
-    ads.SetPlayerSetup(CurrentPlayerSetup);
-
-    engine::Engine e;
+    sessionOptions.seed = o.seedGiven ? o.seed : std::random_device{}();
+    sessionOptions.ads = o.ads;
+    sessionOptions.adDelivery = services::LocalAdNetwork::Delivery::Thread;
+    sessionOptions.rules = RunRules::Desktop();
+    sessionOptions.rules.showFpsAtStart = o.fps;
+    sessionOptions.trace = trace;
+    RunSession session(run.services(), sessionOptions);
+    engine::Engine& e = session.engine();
     e.SetAssetsRoot(assetsRoot);
     RunWiringOptions wiringOptions;
     wiringOptions.analytics = o.analyticsOff ? services::AnalyticsMode::Off : services::AnalyticsMode::On;
     wiringOptions.dataDir = services::ResolveDataDir(o.dataDir);
     wiringOptions.clock = run.services().clock;
     wiringOptions.quit = [&e] { e.RequestQuit(); };  // the loop ends after this frame, the normal way
-    RunWiring wiring(std::move(wiringOptions));
-    AppServices withWiring = run.services();
-    wiring.Fill(withWiring);
-    withWiring.adNetwork = &ads;
-    withWiring.rules.quitButton = true;
-    ScopedAppServices installedWiring(withWiring);
-    // A window can be resized, which a phone's screen cannot: the layouts follow that too.
-    GameManager::WatchScreenResolution(true);
-    GameController::pauseWhenFocusLost = true;
+    session.Wire(std::make_unique<RunWiring>(std::move(wiringOptions)));
     // The header holds the settings as they were before the game read them (it counts the launch).
     record.Settings(run.settings());
-    std::optional<TraceWriter> traceWriter;
-    if (trace) traceWriter.emplace(trace, e, seed);
-    ScopedGameTrace recordingGame(trace ? &*traceWriter : nullptr);
-    ScopedAppTrace recordingApp(trace ? &*traceWriter : nullptr);
-    ScopedPrivacyTrace recordingPrivacy(trace ? &*traceWriter : nullptr);
     const int boardType = SetUpGame(e, o.boardType);
-    TellAboutTheSettingsFile(withWiring);
+    TellAboutTheSettingsFile(session.services());
 
     backends::sdl::DesktopOptions options;
     options.fullscreen = o.fullscreen;
     options.windowW = o.windowW;
     options.windowH = o.windowH;
     options.renderer = o.renderer;
-    FpsToggle::showAtStart = o.fps;  // F3 flips it while playing
     options.assetsRoot = assetsRoot;
-    options.adOverlay = &ads;
+    options.adOverlay = &session.ads();
     options.quitRequested = [&quitSignals] { return quitSignals.requested(); };
     // The app opens on its menu; a board named on the command line starts at once.
     options.firstScene = o.boardType || !e.HasScene(0) ? content::GameSceneIndex(boardType) : 0;
-    record.Start(seed, boardType, options.firstScene, o.adsText);
+    record.Start(session.seed(), boardType, options.firstScene, o.adsText);
     if (!script.events.empty()) {
         options.fixedStep = true;  // a script plays frame by frame, as a replay does
         options.scriptedInput = [&script](std::uint64_t frame) { return script.At(frame); };
@@ -206,18 +194,15 @@ int RunDesktopCommand(const Options& o, const std::string& assetsRoot) {
     backends::sdl::DesktopLoop loop(e, options);
     int rc = 1;
     if (loop.Open()) {
-        AppServices withBackend = withWiring;
-        withBackend.text = loop.text();
-        withBackend.audio = loop.audio();
-        ads.SetTextMeasure(loop.text());
-        ScopedAppServices installedWithBackend(withBackend);
+        session.InstallBackEnd(loop.text(), loop.audio());
+        session.ads().SetTextMeasure(loop.text());
         MainThreadExecutor::SetWake(&backends::sdl::DesktopLoop::Wake);
         loopOpen.store(true);
         while (loop.Tick()) loop.WaitForNextTick();
         loopOpen.store(false);
         MainThreadExecutor::SetWake(nullptr);
-        ads.SetTextMeasure(nullptr);  // the loop's text goes with its window
         backends::sdl::DesktopReport report;
+        session.ads().SetTextMeasure(nullptr);  // the loop's text goes with its window
         rc = loop.Close(&report);
         if (record.isOpen() && !record.Finish(report.frames)) {
             std::fprintf(stderr, "blockfall: --record: could not write all of '%s'\n", o.recordPath.c_str());
@@ -228,14 +213,11 @@ int RunDesktopCommand(const Options& o, const std::string& assetsRoot) {
             std::fprintf(stderr, "blockfall: %llu frames, %llu presented, the last at frame %llu\n",
                          static_cast<unsigned long long>(report.frames), static_cast<unsigned long long>(report.presented),
                          static_cast<unsigned long long>(report.lastPresentedFrame));
+        session.RemoveBackEnd();
     }
     // Closing the window keeps what the quit dialog of a phone would keep.
     if (GameManager* m = GameManager::instance()) m->SavePrefs();
-    wiring.Flush();
-    MainThreadExecutor::ClearAll();
-    GameManager::WatchScreenResolution(false);
-    GameController::pauseWhenFocusLost = false;
-    if (trace) std::fclose(trace);
+    session.Flush();
     return rc;
 }
 

@@ -3,28 +3,29 @@
 #include <cstdio>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 
-#include "app/game_manager.h"
-#include "app/main_thread_executor.h"
 #include "backends/headless/headless_backend.h"
 #include "content/board_sizes.h"
 #include "engine/object_path.h"
-#include "engine/random.h"
-#include "gameplay/game_controller.h"
 #include "launch/game_setup.h"
+#include "launch/run_session.h"
 #include "launch/run_wiring.h"
 #include "launch/settings_overrides.h"
 #include "launch/trace_writer.h"
 #include "services/data_dir.h"
 #include "services/data_folder_lock.h"
-#include "util/fps_toggle.h"
 
 namespace launch {
 
 namespace {
 
 constexpr int kPressTouchId = 90;
+
+struct CloseFile {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
 
 // The local clock of a headless run: it starts at the real time and then runs with the frames,
 // so that rules on elapsed wall-clock time (an interstitial at most every 90 seconds) replay
@@ -65,7 +66,11 @@ bool ApplyHeader(const ScriptHeader& header, const Options& o, HeadlessOptions& 
         h.screenHeight = *header.screenH;
     }
     if (header.dpi && !o.dpiGiven) h.dpi = *header.dpi;
-    h.desktopRules = header.desktop;
+    if (header.desktop) {
+        const bool fps = h.rules.showFpsAtStart;
+        h.rules = RunRules::Desktop();
+        h.rules.showFpsAtStart = fps;
+    }
     if (header.ads && !o.adsGiven && !services::ParseAdsOption(*header.ads, h.ads, error)) return false;
     return true;
 }
@@ -85,118 +90,100 @@ int RunHeadless(const HeadlessOptions& options, const AppServices& services, std
             return 2;
         }
     }
+    const std::unique_ptr<std::FILE, CloseFile> traceFile(trace);  // closed after the run
+    RunSessionOptions sessionOptions;
+    sessionOptions.seed = options.seed;
+    sessionOptions.ads = options.ads;
+    sessionOptions.adDelivery = services::LocalAdNetwork::Delivery::Frames;
+    sessionOptions.rules = options.rules;  // a recording plays under the rules of the window it was made in
+    sessionOptions.trace = trace;
+    RunSession session(services, sessionOptions);
+    engine::Engine& e = session.engine();
+    services::LocalAdNetwork& ads = session.ads();
+    TraceWriter* writer = session.trace();
+    backends::headless::HeadlessBackend backend(e);
+    if (writer)
+        ads.SetTraceSink([writer](services::AdPlacement p, services::AdOp op, std::optional<bool> npa) {
+            writer->OnAd(services::PlacementName(p), services::OpName(op), npa);
+        });
+    backend.SetAdOverlay(&ads);
+    bool quit = false;
+    RunWiringOptions wiringOptions;
+    wiringOptions.headless = true;
+    wiringOptions.analytics = options.analyticsOff ? services::AnalyticsMode::Off : services::AnalyticsMode::On;
+    wiringOptions.dataDir = options.dataDir;
+    wiringOptions.clock = services.clock;
+    wiringOptions.trace = writer;
+    wiringOptions.quit = [&quit] { quit = true; };
+    wiringOptions.http = services.http;
+    wiringOptions.urlOpener = services.urlOpener;
+    wiringOptions.androidBridge = services.androidBridge;
+    std::optional<FrameClock> frameClock;
+    if (services.clock) frameClock.emplace(*services.clock, e);
+    session.Wire(std::make_unique<RunWiring>(std::move(wiringOptions)), frameClock ? &*frameClock : nullptr);
+    session.InstallBackEnd(&backend, &backend);
+    ads.SetTextMeasure(&backend);
+    backend.SetScreen(options.screenWidth, options.screenHeight, options.dpi);
+    e.SetScreen(backend.Metrics());
+    e.SetAssetsRoot(options.assetsRoot);
+    e.SetLiteralKeyReleases(true);  // a script's key_up frame is the release frame
+    const int first = options.scene.value_or(content::GameSceneIndex(options.boardType));
+    const bool startsOnABoard = first >= 1;
+    SetUpGame(e, startsOnABoard ? std::optional<int>(first - 1) : std::nullopt);
+    if (options.registerScenes) options.registerScenes(e);  // a test's scenes replace the game's
+    TellAboutTheSettingsFile(session.services());
     int rc = 0;
-    // The services outlive the engine: objects torn down with it may still read settings.
-    ScopedAppServices installed(services);
-    engine::Random::InitState(options.seed);
-    {
-        // Made before the engine: the views call it from their destructors. Delivery counted in
-        // frames keeps a replay the same from run to run.
-        CurrentUrlOpener adOpener;
-        services::LocalAdNetwork ads(options.ads, &adOpener, services::LocalAdNetwork::Delivery::Frames);
-        ads.SetPlayerSetup(CurrentPlayerSetup);
-        engine::Engine e;
-        backends::headless::HeadlessBackend backend(e);
-        ads.SetTextMeasure(&backend);
-        TraceWriter writer(trace ? trace : stdout, e, options.seed);
-        ScopedGameTrace recording(trace ? &writer : nullptr);
-        ScopedAppTrace recordingApp(trace ? &writer : nullptr);
-        ScopedPrivacyTrace recordingPrivacy(trace ? &writer : nullptr);
-        if (trace)
-            ads.SetTraceSink([&writer](services::AdPlacement p, services::AdOp op, std::optional<bool> npa) {
-                writer.OnAd(services::PlacementName(p), services::OpName(op), npa);
-            });
-        backend.SetAdOverlay(&ads);
-        bool quit = false;
-        RunWiringOptions wiringOptions;
-        wiringOptions.headless = true;
-        wiringOptions.analytics = options.analyticsOff ? services::AnalyticsMode::Off : services::AnalyticsMode::On;
-        wiringOptions.dataDir = options.dataDir;
-        wiringOptions.clock = services.clock;
-        wiringOptions.trace = trace ? &writer : nullptr;
-        wiringOptions.quit = [&quit] { quit = true; };
-        wiringOptions.http = services.http;
-        RunWiring wiring(std::move(wiringOptions));
-        AppServices withBackend = services;
-        wiring.Fill(withBackend);
-        if (services.urlOpener) withBackend.urlOpener = services.urlOpener;
-        if (services.androidBridge) withBackend.androidBridge = services.androidBridge;
-        withBackend.text = &backend;
-        withBackend.audio = &backend;
-        withBackend.adNetwork = &ads;
-        withBackend.rules.quitButton = options.desktopRules;  // a recording plays on the window it was made in
-        std::optional<FrameClock> frameClock;
-        if (services.clock) withBackend.clock = &frameClock.emplace(*services.clock, e);
-        ScopedAppServices installedWithBackend(withBackend);
-        backend.SetScreen(options.screenWidth, options.screenHeight, options.dpi);
-        e.SetScreen(backend.Metrics());
-        e.SetAssetsRoot(options.assetsRoot);
-        e.SetLiteralKeyReleases(true);  // a script's key_up frame is the release frame
-        GameManager::WatchScreenResolution(options.desktopRules);
-        GameController::pauseWhenFocusLost = options.desktopRules;
-        const int first = options.scene.value_or(content::GameSceneIndex(options.boardType));
-        const bool startsOnABoard = first >= 1;
-        SetUpGame(e, startsOnABoard ? std::optional<int>(first - 1) : std::nullopt);
-        if (options.registerScenes) options.registerScenes(e);  // a test's scenes replace the game's
-        TellAboutTheSettingsFile(withBackend);
-        if (!e.HasScene(first)) {
-            error = "--scene " + std::to_string(first) + " is not in this build";
-            rc = 2;
-        } else {
-            FpsToggle::showAtStart = options.fps;
-            e.Start(first);
-        }
-        struct Lift {
-            std::uint64_t frame;
-            engine::Vec2 at;
-        };
-        std::vector<Lift> lifts;  // a press goes up on the frame after it went down
-        std::size_t next = 0;
-        // The quit class ends a run through `quit`; the app's own ending (a quit dialog on a
-        // platform without that class) through the engine.
-        auto quitting = [&] { return quit || e.quitRequested(); };
-        for (std::uint64_t f = 0; rc == 0 && f < options.frames && !quitting(); ++f) {
-            for (const Lift& l : lifts)
-                if (l.frame == f) backend.TouchUp(kPressTouchId, l.at.x, l.at.y);
-            std::erase_if(lifts, [f](const Lift& l) { return l.frame == f; });
-            while (next < options.script.size() && options.script[next].frame == f) {
-                const ScriptEvent& ev = options.script[next++];
-                if (ev.appPause) {
-                    e.NotifyAppPause(*ev.appPause);
-                    continue;
-                }
-                if (ev.press.empty()) {
-                    backend.Push(ev.event);
-                    continue;
-                }
-                // The ad overlay's buttons first (Ads/Close), then the app's.
-                if (ads.Press(ev.press)) continue;
-                engine::Vec2 centre;
-                if (!engine::PressableButtonCentre(e, ev.press, centre)) {
-                    error = "script line " + std::to_string(ev.line) + ": press " + ev.press + ": no active button there on frame " +
-                            std::to_string(f);
-                    rc = 2;
-                    break;
-                }
-                backend.TouchDown(kPressTouchId, centre.x, centre.y);
-                lifts.push_back({f + 1, centre});
-            }
-            while (next < options.script.size() && options.script[next].frame < f) ++next;
-            if (rc == 0) backend.Step();
-        }
-        if (quitting()) {
-            // The app's normal ending: the quit notifications, then everything reported is on disk.
-            e.NotifyAppQuit();
-            wiring.Flush();
-        }
-        // The engine's teardown after the last frame is no event of the run.
-        ads.SetTraceSink({});
-        MainThreadExecutor::ClearAll();  // the queue is the process's; the next run starts clean
-        FpsToggle::showAtStart = false;
-        GameManager::WatchScreenResolution(false);
-        GameController::pauseWhenFocusLost = false;
+    if (!e.HasScene(first)) {
+        error = "--scene " + std::to_string(first) + " is not in this build";
+        rc = 2;
+    } else {
+        e.Start(first);
     }
-    if (trace) std::fclose(trace);
+    struct Lift {
+        std::uint64_t frame;
+        engine::Vec2 at;
+    };
+    std::vector<Lift> lifts;  // a press goes up on the frame after it went down
+    std::size_t next = 0;
+    // The quit class ends a run through `quit`; the app's own ending (a quit dialog on a
+    // platform without that class) through the engine.
+    auto quitting = [&] { return quit || e.quitRequested(); };
+    for (std::uint64_t f = 0; rc == 0 && f < options.frames && !quitting(); ++f) {
+        for (const Lift& l : lifts)
+            if (l.frame == f) backend.TouchUp(kPressTouchId, l.at.x, l.at.y);
+        std::erase_if(lifts, [f](const Lift& l) { return l.frame == f; });
+        while (next < options.script.size() && options.script[next].frame == f) {
+            const ScriptEvent& ev = options.script[next++];
+            if (ev.appPause) {
+                e.NotifyAppPause(*ev.appPause);
+                continue;
+            }
+            if (ev.press.empty()) {
+                backend.Push(ev.event);
+                continue;
+            }
+            // The ad overlay's buttons first (Ads/Close), then the app's.
+            if (ads.Press(ev.press)) continue;
+            engine::Vec2 centre;
+            if (!engine::PressableButtonCentre(e, ev.press, centre)) {
+                error = "script line " + std::to_string(ev.line) + ": press " + ev.press + ": no active button there on frame " +
+                        std::to_string(f);
+                rc = 2;
+                break;
+            }
+            backend.TouchDown(kPressTouchId, centre.x, centre.y);
+            lifts.push_back({f + 1, centre});
+        }
+        while (next < options.script.size() && options.script[next].frame < f) ++next;
+        if (rc == 0) backend.Step();
+    }
+    if (quitting()) {
+        // The app's normal ending: the quit notifications, then everything reported is on disk.
+        e.NotifyAppQuit();
+        session.Flush();
+    }
+    // The engine's teardown after the last frame is no event of the run.
+    ads.SetTraceSink({});
     return rc;
 }
 
@@ -210,7 +197,7 @@ int RunHeadlessCommand(const Options& o, const std::string& assetsRoot) {
     h.seed = o.seed;
     h.frames = o.frames;
     h.tracePath = o.tracePath;
-    h.fps = o.fps;
+    h.rules.showFpsAtStart = o.fps;
     h.screenWidth = o.screenW;
     h.screenHeight = o.screenH;
     h.dpi = o.dpi;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/app_services.h"
+#include "app/run_rules.h"
 #include "engine/engine.h"
 #include "launch/command_line.h"
 #include "launch/script_reader.h"
@@ -29,13 +30,12 @@ struct HeadlessOptions {
     int screenWidth = 1080;
     int screenHeight = 1920;
     float dpi = 480;
-    bool fps = false;  // the frame-rate display shown from the start
     std::string assetsRoot;
     // The local ad network's fill and latency; its latency is counted in frames of the run.
     services::LocalAdConfig ads;
-    // The desktop's rules, for a recording made there: a focus loss pauses a game and the
-    // layouts follow a change of the screen's size.
-    bool desktopRules = false;
+    // The front end's rules: a recording made on the desktop plays under the desktop's (a focus
+    // loss pauses a game, the layouts follow a change of the screen's size); --fps.
+    RunRules rules;
     // Scenes to register besides the game's (tests give a stand-in menu).
     std::function<void(engine::Engine&)> registerScenes;
 };

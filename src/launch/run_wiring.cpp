@@ -6,9 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "analytics/analytics.h"
-#include "app/game_manager.h"
-#include "app/link_opener.h"
 #include "launch/trace_writer.h"
 #include "services/curl_http_client.h"
 #include "services/url_opener.h"
@@ -135,11 +132,6 @@ private:
 
 }  // namespace
 
-bool CurrentUrlOpener::Open(const std::string& url) {
-    if (AppServices::current().urlOpener == this) return false;
-    return LinkOpener::Open(url);  // a click on a promotion says what happened, as the game's links do
-}
-
 std::shared_ptr<platform::IHttpRequest> OfflineHttpClient::Get(const std::string&) {
     return std::make_shared<OfflineRequest>();
 }
@@ -160,9 +152,6 @@ RunWiring::RunWiring(RunWiringOptions options)
         mTracedGeneral = std::make_unique<TracedGeneral>(mAnalytics.general.get(), *mOptions.trace);
         mTracedStandard = std::make_unique<TracedStandard>(mAnalytics.standard.get(), *mOptions.trace);
     }
-    platform::IGeneralAnalytics* general = mTracedGeneral ? mTracedGeneral.get() : mAnalytics.general.get();
-    platform::IStandardAnalytics* standard = mTracedStandard ? mTracedStandard.get() : mAnalytics.standard.get();
-    Analytics::SetServices(general, standard);
 
     platform::IHttpClient* http = mOptions.http;
     if (!http) {
@@ -184,14 +173,12 @@ RunWiring::RunWiring(RunWiringOptions options)
     }
 }
 
-RunWiring::~RunWiring() { Analytics::SetServices(nullptr, nullptr); }
-
 void RunWiring::Fill(AppServices& services) {
     services.generalAnalytics = mTracedGeneral ? mTracedGeneral.get() : mAnalytics.general.get();
     services.standardAnalytics = mTracedStandard ? mTracedStandard.get() : mAnalytics.standard.get();
     services.http = mTracedHttp ? mTracedHttp.get() : (mOptions.http ? mOptions.http : mOwnHttp.get());
-    services.urlOpener = mUrlOpener.get();
-    services.androidBridge = &mBridge;
+    services.urlOpener = mOptions.urlOpener ? mOptions.urlOpener : mUrlOpener.get();
+    services.androidBridge = mOptions.androidBridge ? mOptions.androidBridge : &mBridge;
 }
 
 }  // namespace launch

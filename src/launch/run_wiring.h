@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/app_services.h"
+#include "launch/run_session.h"
 #include "platform/analytics.h"
 #include "platform/clock.h"
 #include "platform/http.h"
@@ -26,14 +27,6 @@ public:
     std::shared_ptr<platform::IHttpRequest> Get(const std::string& url) override;
 };
 
-// The ad network's opener: opens with whichever URL opener the installed services hold when
-// it is asked (the network is made before the run's opener exists and outlives it), and says
-// on screen what happened, as the game's own links do.
-class CurrentUrlOpener final : public platform::IUrlOpener {
-public:
-    bool Open(const std::string& url) override;
-};
-
 struct RunWiringOptions {
     bool headless = false;
     services::AnalyticsMode analytics = services::AnalyticsMode::On;
@@ -45,20 +38,22 @@ struct RunWiringOptions {
     std::function<void()> quit;
     // Tests hand in their own; null: curl on the desktop, offline headless.
     platform::IHttpClient* http = nullptr;
+    // Tests hand in their own; null: the browser on the desktop, the trace headless.
+    platform::IUrlOpener* urlOpener = nullptr;
+    // Tests hand in their own; null: the stand-in whose quit class ends the run.
+    platform::IAndroidBridge* androidBridge = nullptr;
 };
 
-class RunWiring {
+class RunWiring final : public OutsideServices {
 public:
     explicit RunWiring(RunWiringOptions options);
-    // The analytics facade lets go of the services before they go.
-    ~RunWiring();
     RunWiring(const RunWiring&) = delete;
     RunWiring& operator=(const RunWiring&) = delete;
 
     // Adds this run's services to the set.
-    void Fill(AppServices& services);
+    void Fill(AppServices& services) override;
     // At quit: every analytics report so far is on disk when this returns.
-    void Flush() { mAnalytics.Flush(); }
+    void Flush() override { mAnalytics.Flush(); }
 
 private:
     RunWiringOptions mOptions;

@@ -1,5 +1,5 @@
 #pragma once
-// Shows or hides the frame-rate display: F3 flips it; a run may ask for it from the start.
+// Shows or hides the frame-rate display: F3 flips it; a run's rules may ask for it from the start.
 #include "engine/engine.h"
 #include "engine/object.h"
 #include "engine/ref.h"
@@ -7,9 +7,6 @@
 class FpsToggle : public engine::Component {
     ENGINE_COMPONENT(FpsToggle)
 public:
-    // Set by the launcher (--fps) before the first scene; read when the display is made.
-    static inline bool showAtStart = false;
-
     engine::Ref<engine::Object> display;  // the object holding the FPS text
 
     bool shown() const;

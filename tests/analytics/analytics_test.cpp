@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/app_services.h"
 #include "engine/engine.h"
 #include "engine/object.h"
 #include "fakes/recording_analytics.h"
@@ -22,12 +24,10 @@ constexpr float kStep = 1.0f / 60.0f;
 class Facade : public ::testing::Test {
 protected:
     void SetUp() override {
-        Analytics::SetServices(&rec.general(), &rec.standard());
         e.RegisterScene(0, "Menu", [](engine::Engine&) {});
         e.RegisterScene(4, "Game 10x18", [](engine::Engine&) {});
         e.Start(4);
     }
-    void TearDown() override { Analytics::SetServices(nullptr, nullptr); }
 
     Analytics& Make() {
         engine::Object* obj = e.CreateObject("GameManager");
@@ -41,6 +41,8 @@ protected:
     }
 
     fakes::RecordingAnalytics rec;
+    std::optional<ScopedAppServices> installed{
+        AppServices{.generalAnalytics = &rec.general(), .standardAnalytics = &rec.standard()}};
     engine::Engine e;
 };
 
@@ -181,7 +183,7 @@ TEST_F(Facade, ACheckFinishingAfterTheComponentIsGoneChangesNothing) {
 }
 
 TEST_F(Facade, WithoutServicesEveryReportIsANoOp) {
-    Analytics::SetServices(nullptr, nullptr);
+    installed.reset();
     Make();
     Analytics::LevelStart();
     Analytics::CustomEvent("feedback", "later", "");

@@ -107,8 +107,10 @@ TEST(Shell, TheResolutionWatchIsOffUnlessAskedForAndIgnoresATurn) {
         int expected;
     } cases[] = {{false, 800, 1400, 0}, {true, 800, 1400, 1}, {true, 1920, 1080, 0}};
     for (const Case& c : cases) {
-        GameManager::WatchScreenResolution(c.watch);
         ShellWorld w;
+        AppServices withRules = AppServices::current();
+        withRules.rules.watchScreenResolution = c.watch;
+        const ScopedAppServices installed(withRules);
         w.Start(0);
         int raised = 0;
         struct Counter : engine::Component {
@@ -123,7 +125,6 @@ TEST(Shell, TheResolutionWatchIsOffUnlessAskedForAndIgnoresATurn) {
         w.backend->SetScreen(c.w, c.h);
         w.Step(40);
         GameManager::OnScreenResolutionChanged.Unsubscribe(counter, &Counter::Seen);
-        GameManager::WatchScreenResolution(false);
         EXPECT_EQ(raised, c.expected) << c.watch << " " << c.w << "x" << c.h;
     }
 }

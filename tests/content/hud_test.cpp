@@ -300,10 +300,11 @@ TEST_F(Hud, F3ShowsAndHidesTheFrameRate) {
 }
 
 TEST_F(Hud, TheLauncherCanShowTheFrameRateFromTheStart) {
-    FpsToggle::showAtStart = true;
+    AppServices withRules = AppServices::current();
+    withRules.rules.showFpsAtStart = true;
+    const ScopedAppServices installed(withRules);
     Start(0);
     Step();
-    FpsToggle::showAtStart = false;
     EXPECT_TRUE(FpsCanvas()->activeInHierarchy());
 }
 

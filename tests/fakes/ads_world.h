@@ -33,7 +33,6 @@ public:
         backend.reset();
         engine.reset();
         MainThreadExecutor::ClearAll();
-        Analytics::SetServices(nullptr, nullptr);
         AdsManager::OnBannerAdVisibilityChanged.Clear();
     }
 
@@ -46,7 +45,6 @@ public:
                                                                     .adNetwork = network ? network : &net,
                                                                     .generalAnalytics = &analytics.general(),
                                                                     .standardAnalytics = &analytics.standard()});
-        Analytics::SetServices(&analytics.general(), &analytics.standard());
         engine = std::make_unique<engine::Engine>();
         backend = std::make_unique<backends::headless::HeadlessBackend>(*engine);
         SetScreen(width, height, dpi);

@@ -37,12 +37,10 @@ protected:
         backend.reset();
         engine.reset();
         MainThreadExecutor::ClearAll();
-        Analytics::SetServices(nullptr, nullptr);
     }
 
     void Start() {
         analytics.AnswerChecksAtOnce(true);
-        Analytics::SetServices(&analytics.general(), &analytics.standard());
         net.SetTraceSink([this](AdPlacement p, AdOp op, std::optional<bool>) {
             if (op == AdOp::Show && p == AdPlacement::Interstitial) ++interstitialsShown;
         });

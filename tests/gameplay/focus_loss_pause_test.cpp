@@ -1,5 +1,5 @@
 // Desktop: a game whose window loses the keyboard opens the pause dialog, unless a dialog is
-// already up; phones (the flag off) pause through the app's pause instead.
+// already up; phones (the rule off) pause through the app's pause instead.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,10 +11,6 @@ namespace {
 
 class FocusLossPause : public GameFixture {
 protected:
-    void TearDown() override {
-        GameController::pauseWhenFocusLost = false;
-        GameFixture::TearDown();
-    }
     void LoseFocus() {
         platform::InputEvent e;
         e.type = platform::InputEventType::FocusLost;
@@ -39,7 +35,9 @@ TEST_F(FocusLossPause, OpensThePauseDialogOnlyOnTheDesktopAndOnlyOverPlay) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        GameController::pauseWhenFocusLost = c.desktop;
+        AppServices withRules = AppServices::current();
+        withRules.rules.pauseWhenFocusLost = c.desktop;
+        const ScopedAppServices installed(withRules);
         Start(0);
         if (c.pausedBefore) Press(platform::Key::Escape);
         LoseFocus();

@@ -11,10 +11,6 @@ namespace {
 
 class PauseKey : public GameFixture {
 protected:
-    void TearDown() override {
-        GameController::pauseWhenFocusLost = false;
-        GameFixture::TearDown();
-    }
     std::string Current() { return dm().isActiveDialog() ? dm().activeDialog()->object()->name() : ""; }
     void TapNamed(const std::string& name) {
         const engine::Rect r = engine->FindObject(name)->GetComponent<engine::RectTransform>()->ScreenRect();
@@ -69,7 +65,9 @@ TEST_F(PauseKey, ThePauseDialogIsTitledPausedWhoeverOpenedIt) {
             case Way::Escape: Press(platform::Key::Escape); break;
             case Way::BackButton: TapNamed("BackButton"); break;
             case Way::FocusLost: {
-                GameController::pauseWhenFocusLost = true;
+                AppServices withRules = AppServices::current();
+                withRules.rules.pauseWhenFocusLost = true;
+                const ScopedAppServices installed(withRules);
                 platform::InputEvent e;
                 e.type = platform::InputEventType::FocusLost;
                 backend->Push(e);

@@ -22,6 +22,7 @@ using Chord = std::vector<Key>;  // keys going down together in one frame
 // The table's steps reach into the world, so what they use is public here.
 class KeyboardFocus : public MenuWorld {
 public:
+    using MenuWorld::analytics;
     using MenuWorld::Caption;
     using MenuWorld::dm;
     using MenuWorld::engine;
@@ -79,7 +80,11 @@ std::vector<Case> Cases() {
         w.Keys({{Key::Down}, {Key::Return}});
     };
     auto quitGame = [](KeyboardFocus& w) {
-        w.withBridge.emplace(AppServices{.settings = &w.store, .clock = &w.services.clock, .androidBridge = &w.bridge});
+        w.withBridge.emplace(AppServices{.settings = &w.store,
+                                         .clock = &w.services.clock,
+                                         .androidBridge = &w.bridge,
+                                         .generalAnalytics = &w.analytics.general(),
+                                         .standardAnalytics = &w.analytics.standard()});
         w.Escape();
     };
     auto pause = [](KeyboardFocus& w) {

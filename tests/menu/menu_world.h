@@ -25,11 +25,9 @@
 
 class MenuWorld : public ::testing::Test {
 protected:
-    void SetUp() override { Analytics::SetServices(&analytics.general(), &analytics.standard()); }
     void TearDown() override {
         backend.reset();
         engine.reset();
-        Analytics::SetServices(nullptr, nullptr);
     }
 
     // Stored values are written before the scene is built, as on a launch.
@@ -104,6 +102,10 @@ protected:
     support::TestServices services;
     fakes::MemorySettingsStore& store = services.store;
     fakes::RecordingAnalytics analytics;
+    ScopedAppServices withAnalytics{AppServices{.settings = &store,
+                                                .clock = &services.clock,
+                                                .generalAnalytics = &analytics.general(),
+                                                .standardAnalytics = &analytics.standard()}};
     std::unique_ptr<engine::Engine> engine;
     std::unique_ptr<backends::headless::HeadlessBackend> backend;
 };

@@ -30,7 +30,11 @@ protected:
 };
 
 TEST_F(QuitGame, QuitSavesThenCallsTheQuitClass) {
-    ScopedAppServices withBridge{AppServices{.settings = &store, .clock = &services.clock, .androidBridge = &bridge}};
+    ScopedAppServices withBridge{AppServices{.settings = &store,
+                                             .clock = &services.clock,
+                                             .androidBridge = &bridge,
+                                             .generalAnalytics = &analytics.general(),
+                                             .standardAnalytics = &analytics.standard()}};
     OpenDialog();
     Press("QuitGameDialog/Panel/QuitButton");
     EXPECT_EQ(bridge.calls(), (std::vector<std::string>{"new com.tervane.library.quitapp.QuitApp",
@@ -42,7 +46,11 @@ TEST_F(QuitGame, QuitSavesThenCallsTheQuitClass) {
 // A platform without the quit class: the error stops at the bridge call, the state is saved
 // and the engine ends the app the way closing its window would, instead of std::terminate.
 TEST_F(QuitGame, AMissingQuitClassEndsTheAppTheOrdinaryWay) {
-    ScopedAppServices withBridge{AppServices{.settings = &store, .clock = &services.clock, .androidBridge = &bridge}};
+    ScopedAppServices withBridge{AppServices{.settings = &store,
+                                             .clock = &services.clock,
+                                             .androidBridge = &bridge,
+                                             .generalAnalytics = &analytics.general(),
+                                             .standardAnalytics = &analytics.standard()}};
     bridge.MakeMissing(QuitGameDialog::QUIT_APP_CLASS);
     OpenDialog();
     EXPECT_FALSE(engine->quitRequested());
@@ -63,7 +71,11 @@ TEST_F(QuitGame, WithoutABridgeItOnlySaves) {
 }
 
 TEST_F(QuitGame, CancelClosesTheDialog) {
-    ScopedAppServices withBridge{AppServices{.settings = &store, .clock = &services.clock, .androidBridge = &bridge}};
+    ScopedAppServices withBridge{AppServices{.settings = &store,
+                                             .clock = &services.clock,
+                                             .androidBridge = &bridge,
+                                             .generalAnalytics = &analytics.general(),
+                                             .standardAnalytics = &analytics.standard()}};
     OpenDialog();
     Press("QuitGameDialog/Panel/CancelButton");
     EXPECT_FALSE(dm().isActiveDialog());

@@ -16,13 +16,8 @@ using Kind = fakes::ScriptedAdNetwork::Kind;
 
 class ResizeLayout : public MenuWorld {
 protected:
-    void TearDown() override {
-        MenuWorld::TearDown();
-        GameManager::WatchScreenResolution(false);
-    }
     // The desktop's start: the watch follows the window's size too; a 150-pixel banner stands.
     void StartWithBanner() {
-        GameManager::WatchScreenResolution(true);
         Start(1080, 1920);
         ASSERT_NE(net.ad(Kind::Banner), nullptr) << "the main screen asks for the banner";
         net.ad(Kind::Banner)->height = 150;
@@ -36,7 +31,12 @@ protected:
     }
 
     fakes::ScriptedAdNetwork net;
-    ScopedAppServices withAds{AppServices{.settings = &store, .clock = &services.clock, .adNetwork = &net}};
+    ScopedAppServices withAds{AppServices{.settings = &store,
+                                          .clock = &services.clock,
+                                          .adNetwork = &net,
+                                          .generalAnalytics = &analytics.general(),
+                                          .standardAnalytics = &analytics.standard(),
+                                          .rules = {.watchScreenResolution = true}}};
 };
 
 TEST_F(ResizeLayout, ListsEndAboveTheBannerAfterAResize) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "analytics/analytics.h"
+#include "app/app_services.h"
 #include "engine/engine.h"
 #include "engine/object.h"
 #include "fakes/fake_clock.h"
@@ -269,8 +270,8 @@ TEST_F(LocalAnalytics, OffMakesBothServicesNoOps) {
 // The facade over the real services: a screen before and after the check.
 TEST_F(LocalAnalytics, FacadeReportsReachTheFilesOnceReady) {
     auto s = services::MakeAnalyticsServices(services::AnalyticsMode::On, dir.path(), nullptr);
-    Analytics::SetServices(s.general.get(), s.standard.get());
     {
+        const ScopedAppServices installed(AppServices{.generalAnalytics = s.general.get(), .standardAnalytics = s.standard.get()});
         engine::Engine e;
         e.RegisterScene(0, "Menu", [](engine::Engine&) {});
         e.Start(0);
@@ -288,7 +289,6 @@ TEST_F(LocalAnalytics, FacadeReportsReachTheFilesOnceReady) {
         ASSERT_EQ(general.size(), readyBefore ? 2u : 1u);
         EXPECT_EQ(general.back()["screen"], "OptionsScreen");
     }
-    Analytics::SetServices(nullptr, nullptr);
 }
 
 }  // namespace

@@ -30,7 +30,6 @@ public:
     ~ShellWorld() {
         backend.reset();
         engine.reset();
-        Analytics::SetServices(nullptr, nullptr);
         MainThreadExecutor::ClearAll();
     }
 
@@ -41,7 +40,6 @@ public:
             store.SetInt("first_game_start", 0);
             store.SetInt("eu_user", 0);
         }
-        Analytics::SetServices(&analytics.general(), &analytics.standard());
         engine = std::make_unique<engine::Engine>();
         backend = std::make_unique<backends::headless::HeadlessBackend>(*engine);
         backend->SetScreen(width, height);

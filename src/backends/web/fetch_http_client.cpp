@@ -2,7 +2,6 @@
 
 #include <emscripten/emscripten.h>
 
-#include "app/main_thread_executor.h"
 #include "backends/web/web_js.h"
 
 namespace backends::web {
@@ -17,7 +16,7 @@ struct FetchHttpClient::Request final : platform::IHttpRequest {
     long responseCode() const override { return status; }
 };
 
-FetchHttpClient::FetchHttpClient() { sCurrent = this; }
+FetchHttpClient::FetchHttpClient(Post post) : mPost(post) { sCurrent = this; }
 
 FetchHttpClient::~FetchHttpClient() {
     if (sCurrent == this) sCurrent = nullptr;
@@ -36,7 +35,7 @@ void FetchHttpClient::Done(int id, int status, bool networkError) {
     if (it == mPending.end()) return;
     std::weak_ptr<Request> weak = it->second;
     mPending.erase(it);
-    MainThreadExecutor::ExecuteInUpdate([weak, status, networkError] {
+    mPost([weak, status, networkError] {
         if (const std::shared_ptr<Request> r = weak.lock()) {
             r->status = status;
             r->networkError = networkError;

@@ -1,7 +1,8 @@
 #pragma once
 // HTTP GET through the browser's fetch. The answer arrives on the page's event loop, between
-// frames; it reaches the request through the main-thread executor, as the desktop's curl
-// worker's answers do, so the game sees a request finish at the same point of a frame.
+// frames; it reaches the request through the post the launcher gives (the app's main-thread
+// executor), so the game sees a request finish at the same point of a frame.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -12,7 +13,9 @@ namespace backends::web {
 
 class FetchHttpClient final : public platform::IHttpClient {
 public:
-    FetchHttpClient();
+    // Runs an action at the game's next update.
+    using Post = void (*)(std::function<void()> action);
+    explicit FetchHttpClient(Post post);
     ~FetchHttpClient() override;
     FetchHttpClient(const FetchHttpClient&) = delete;
     FetchHttpClient& operator=(const FetchHttpClient&) = delete;
@@ -26,6 +29,7 @@ public:
 private:
     struct Request;
     static inline FetchHttpClient* sCurrent = nullptr;
+    Post mPost;
     int mNextId = 1;
     std::map<int, std::weak_ptr<Request>> mPending;
 };

@@ -1,38 +1,43 @@
-// The browser build's start: the same services, settings and game set-up as the desktop
-// run, with the page's canvas, sound, storage, network and links. The page calls main with
-// its query's options (index.html): --seed N, --fixed-step, --debug, --set KEY=VALUE.
+// The browser build's start, as desktop_run.cpp is the desktop's: the same run session,
+// settings and game set-up, with the page's canvas, sound, storage, network and links. The
+// page calls main with its query's options (index.html): --seed N, --fixed-step, --debug,
+// --set KEY=VALUE.
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "analytics/analytics.h"
 #include "app/game_manager.h"
-#include "app/link_opener.h"
 #include "app/main_thread_executor.h"
-#include "backends/web/debug_probe.h"
 #include "backends/web/fetch_http_client.h"
 #include "backends/web/local_storage_mirror.h"
 #include "backends/web/web_js.h"
 #include "backends/web/web_loop.h"
-#include "backends/web/web_url_opener.h"
 #include "content/board_sizes.h"
 #include "engine/engine.h"
-#include "engine/random.h"
 #include "gameplay/game_controller.h"
 #include "launch/game_setup.h"
+#include "launch/run_session.h"
+#include "launch/web_debug_probe.h"
 #include "services/android_bridge_stand_in.h"
 #include "services/data_dir.h"
 #include "services/local_ad_network.h"
 #include "services/local_analytics.h"
+#include "services/url_opener.h"
 
-namespace backends::web {
+namespace launch {
 namespace {
+
+using backends::web::FetchHttpClient;
+using backends::web::LocalStorageMirror;
+using backends::web::WebLoop;
+using backends::web::WebLoopOptions;
 
 constexpr const char* kDataDir = "/data";       // the page's memory file system
 constexpr const char* kAssetsRoot = "/assets";  // packed in blockfall.data
@@ -52,14 +57,49 @@ struct PageOptions {
     std::vector<std::string> sets;
 };
 
-// The ad network is made before the run's opener is installed and outlives it: it opens
-// with whichever opener is installed when asked, and says what happened as the game's links do.
-class CurrentUrlOpener final : public platform::IUrlOpener {
+// Opens a link in a new tab; http and https only, as on the desktop.
+class TabUrlOpener final : public platform::IUrlOpener {
 public:
     bool Open(const std::string& url) override {
-        return AppServices::current().urlOpener != this && LinkOpener::Open(url);
+        if (!services::IsOpenableUrl(url)) {
+            std::fprintf(stderr, "url: refused to open an address that is not http or https\n");
+            return false;
+        }
+        bf_open_tab(url.c_str());
+        return true;
     }
 };
+
+// The page's outside services: fetch, tabs, the bridge's stand-in; no analytics service
+// reaches a browser.
+class PageServices final : public OutsideServices {
+public:
+    explicit PageServices(engine::Engine& e) : mBridge([&e] { e.RequestQuit(); }) {}
+    void Fill(AppServices& services) override {
+        services.http = &mHttp;
+        services.urlOpener = &mUrlOpener;
+        services.androidBridge = &mBridge;
+        services.generalAnalytics = &mGeneral;
+        services.standardAnalytics = &mStandard;
+    }
+
+private:
+    FetchHttpClient mHttp{&MainThreadExecutor::ExecuteInUpdate};
+    TabUrlOpener mUrlOpener;
+    services::AndroidBridgeStandIn mBridge;
+    services::NullGeneralAnalytics mGeneral;
+    services::NullStandardAnalytics mStandard;
+};
+
+RunSessionOptions SessionOptions(const PageOptions& o) {
+    RunSessionOptions s;
+    s.seed = o.seed ? *o.seed : bf_random_seed();
+    s.adDelivery = services::LocalAdNetwork::Delivery::Frames;  // the page has no threads
+    // A window can be resized, and a phone turned: the layouts follow. A tab has no Quit button.
+    s.rules.watchScreenResolution = true;
+    s.rules.pauseWhenFocusLost = true;
+    return s;
+}
 
 PageOptions ReadOptions(int argc, char** argv) {
     PageOptions o;
@@ -86,57 +126,37 @@ PageOptions ReadOptions(int argc, char** argv) {
 class WebApp {
 public:
     explicit WebApp(const PageOptions& o)
-        : mMirror(services::SettingsFilePath(kDataDir)),
-          mRun(launch::RunServices::Settings::File, std::string(kDataDir)),
-          mBridge([this] { mEngine->RequestQuit(); }) {
+        : mMirror(services::SettingsFilePath(kDataDir)), mRun(RunServices::Settings::File, std::string(kDataDir)) {
         std::string error;
-        if (!launch::ApplySettings(o.sets, mRun.settings(), error)) std::fprintf(stderr, "blockfall: %s\n", error.c_str());
-        mInstalled.emplace(mRun.services());
-        engine::Random::InitState(o.seed ? *o.seed : bf_random_seed());
-        mAds.emplace(services::LocalAdConfig{}, &mAdOpener, services::LocalAdNetwork::Delivery::Frames);
-        mAds->SetPlayerSetup(launch::CurrentPlayerSetup);
-        mAds->SetOutlineAfterKeysOnly(true);  // as the page's own focus outline
-        mEngine.emplace();
-        mEngine->SetAssetsRoot(kAssetsRoot);
-        Analytics::SetServices(&mGeneral, &mStandard);
-        AppServices with = mRun.services();
-        with.http = &mHttp;
-        with.urlOpener = &mUrlOpener;
-        with.androidBridge = &mBridge;
-        with.generalAnalytics = &mGeneral;
-        with.standardAnalytics = &mStandard;
-        with.adNetwork = &*mAds;
-        mInstalledWiring.emplace(with);
+        if (!ApplySettings(o.sets, mRun.settings(), error)) std::fprintf(stderr, "blockfall: %s\n", error.c_str());
+        mSession.emplace(mRun.services(), SessionOptions(o));
+        engine::Engine& e = mSession->engine();
+        e.SetAssetsRoot(kAssetsRoot);
+        mSession->Wire(std::make_unique<PageServices>(e));
+        mSession->ads().SetOutlineAfterKeysOnly(true);  // as the page's own focus outline
         if (o.debug) mProbe.emplace();
-        // A window can be resized, and a phone turned: the layouts follow.
-        GameManager::WatchScreenResolution(true);
-        GameController::pauseWhenFocusLost = true;
-        const int boardType = launch::SetUpGame(*mEngine, std::nullopt);
-        launch::TellAboutTheSettingsFile(with);
+        const int boardType = SetUpGame(e, std::nullopt);
+        const AppServices& with = mSession->services();
+        TellAboutTheSettingsFile(with);
         if (const auto* file = dynamic_cast<const services::JsonSettingsStore*>(with.settings); file && file->keptAside())
             mMirror.KeepAside(*file->keptAside());
 
         WebLoopOptions options;
-        options.firstScene = mEngine->HasScene(0) ? 0 : content::GameSceneIndex(boardType);
+        options.firstScene = e.HasScene(0) ? 0 : content::GameSceneIndex(boardType);
         options.fixedStep = o.fixedStep;
-        options.adOverlay = &*mAds;
+        options.adOverlay = &mSession->ads();
         options.inPlay = &GameInPlay;
-        mLoop.emplace(*mEngine, options);
+        mLoop.emplace(e, options);
         mLoop->Open();
-        AppServices withBackend = with;
-        withBackend.text = mLoop->text();
-        withBackend.audio = mLoop->audio();
-        mInstalledBackend.emplace(withBackend);
+        mSession->InstallBackEnd(mLoop->text(), mLoop->audio());
     }
 
     ~WebApp() {
         End();
-        mInstalledBackend.reset();
+        mSession->RemoveBackEnd();
         mLoop.reset();
         mProbe.reset();
-        mEngine.reset();
-        mAds.reset();
-        Analytics::SetServices(nullptr, nullptr);
+        mSession.reset();
     }
 
     // One animation frame; false once the game has quit.
@@ -156,8 +176,8 @@ public:
     }
 
     WebLoop& loop() { return *mLoop; }
-    const services::LocalAdNetwork& ads() const { return *mAds; }
-    engine::Engine& engine() { return *mEngine; }
+    const services::LocalAdNetwork& ads() { return mSession->ads(); }
+    engine::Engine& engine() { return mSession->engine(); }
     DebugProbe* probe() { return mProbe ? &*mProbe : nullptr; }
 
 private:
@@ -173,26 +193,14 @@ private:
         mLoop->Close();
         Save();
         MainThreadExecutor::ClearAll();
-        GameManager::WatchScreenResolution(false);
-        GameController::pauseWhenFocusLost = false;
         bf_ended(bf_standalone() ? kGoodbyeInstalled : kGoodbyeInTab);
     }
 
     LocalStorageMirror mMirror;  // before the store opens the file
-    launch::RunServices mRun;
-    std::optional<ScopedAppServices> mInstalled;
-    CurrentUrlOpener mAdOpener;
-    std::optional<services::LocalAdNetwork> mAds;
-    std::optional<engine::Engine> mEngine;
-    services::NullGeneralAnalytics mGeneral;  // no analytics service reaches a browser
-    services::NullStandardAnalytics mStandard;
-    FetchHttpClient mHttp;
-    WebUrlOpener mUrlOpener;
-    services::AndroidBridgeStandIn mBridge;
-    std::optional<ScopedAppServices> mInstalledWiring;
+    RunServices mRun;
+    std::optional<RunSession> mSession;
     std::optional<DebugProbe> mProbe;
     std::optional<WebLoop> mLoop;
-    std::optional<ScopedAppServices> mInstalledBackend;
     bool mEnded = false;
 };
 
@@ -201,21 +209,21 @@ WebApp* gApp = nullptr;  // the page's one run, alive until the page goes
 EM_BOOL OnAnimationFrame(double nowMs, void*) { return gApp && gApp->Frame(nowMs) ? EM_TRUE : EM_FALSE; }
 
 }  // namespace
-}  // namespace backends::web
+}  // namespace launch
 
 extern "C" EMSCRIPTEN_KEEPALIVE void bf_page_hidden(int hidden) {
-    if (backends::web::gApp) backends::web::gApp->SetHidden(hidden != 0);
+    if (launch::gApp) launch::gApp->SetHidden(hidden != 0);
 }
 
 // The debug page's reads: the frame counts and the last landed board, and where a button is.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* bf_debug_state() {
-    using backends::web::gApp;
+    using launch::gApp;
     if (!gApp || !gApp->probe()) return "null";
     return gApp->probe()->State(gApp->loop().report(), gApp->engine());
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* bf_debug_button(const char* path) {
-    using backends::web::gApp;
+    using launch::gApp;
     if (!gApp || !gApp->probe() || !path) return "null";
     if (std::string_view(path) == "Ads/Close") {
         const auto r = gApp->ads().closeButtonRect();
@@ -225,7 +233,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bf_debug_button(const char* path) {
 }
 
 int main(int argc, char** argv) {
-    using namespace backends::web;
+    using namespace launch;
     gApp = new WebApp(ReadOptions(argc, argv));
     emscripten_request_animation_frame_loop(OnAnimationFrame, nullptr);
     return 0;

@@ -11,9 +11,11 @@ class Engine;
 }
 
 namespace backends::web {
-
 struct WebLoopReport;
 class WebDisplay;
+}  // namespace backends::web
+
+namespace launch {
 
 class DebugProbe final : public GameTraceSink {
 public:
@@ -27,12 +29,12 @@ public:
 
     // JSON: frames, presented, frame times, touches held, games, spawns, lands, the best score
     // of the board played and the last landed board.
-    const char* State(const WebLoopReport& report, const engine::Engine& e);
+    const char* State(const backends::web::WebLoopReport& report, const engine::Engine& e);
     // JSON {x, y} of the centre of the active, pressable button at the object path, in CSS
     // pixels from the page's top left; null when there is none.
-    const char* Button(engine::Engine& e, const std::string& path, const WebDisplay& display);
+    const char* Button(engine::Engine& e, const std::string& path, const backends::web::WebDisplay& display);
     // The same for a point of the screen (pixels, origin bottom left): the ad overlay's buttons.
-    const char* Point(float x, float y, const WebDisplay& display);
+    const char* Point(float x, float y, const backends::web::WebDisplay& display);
 
 private:
     ScopedGameTrace mInstalled;
@@ -41,4 +43,4 @@ private:
     std::string mOut;
 };
 
-}  // namespace backends::web
+}  // namespace launch

@@ -1,4 +1,4 @@
-#include "backends/web/debug_probe.h"
+#include "launch/web_debug_probe.h"
 
 #include <cstdio>
 
@@ -8,7 +8,7 @@
 #include "engine/engine.h"
 #include "engine/object_path.h"
 
-namespace backends::web {
+namespace launch {
 
 void DebugProbe::OnGameStart(int, int, float) { ++mGames; }
 void DebugProbe::OnSpawn(int, int, int, int) { ++mSpawns; }
@@ -18,7 +18,7 @@ void DebugProbe::OnLand(int, int, int, int, int, float, int, const std::vector<s
 }
 void DebugProbe::OnGameOver(int, int, bool) {}
 
-const char* DebugProbe::State(const WebLoopReport& report, const engine::Engine& e) {
+const char* DebugProbe::State(const backends::web::WebLoopReport& report, const engine::Engine& e) {
     char head[512];
     std::snprintf(head, sizeof head,
                   "{\"frames\":%llu,\"presented\":%llu,\"pixelsDrawn\":%llu,\"lastFrameMs\":%.4f,\"maxFrameMs\":%.4f,\"totalFrameMs\":%.4f,\"touches\":%d,\"games\":%d,"
@@ -33,14 +33,14 @@ const char* DebugProbe::State(const WebLoopReport& report, const engine::Engine&
     return mOut.c_str();
 }
 
-const char* DebugProbe::Button(engine::Engine& e, const std::string& pathText, const WebDisplay& display) {
+const char* DebugProbe::Button(engine::Engine& e, const std::string& pathText, const backends::web::WebDisplay& display) {
     mOut = "null";
     engine::Vec2 centre;
     if (!engine::PressableButtonCentre(e, pathText, centre)) return mOut.c_str();
     return Point(centre.x, centre.y, display);
 }
 
-const char* DebugProbe::Point(float px, float py, const WebDisplay& display) {
+const char* DebugProbe::Point(float px, float py, const backends::web::WebDisplay& display) {
     const float ratio = display.devicePixelRatio();
     const float x = px / ratio;
     const float y = (static_cast<float>(display.Metrics().height) - py) / ratio;
@@ -50,4 +50,4 @@ const char* DebugProbe::Point(float px, float py, const WebDisplay& display) {
     return mOut.c_str();
 }
 
-}  // namespace backends::web
+}  // namespace launch
