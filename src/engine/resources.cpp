@@ -101,6 +101,21 @@ bool ReadWavLength(const fs::path& file, float& seconds) {
     return false;
 }
 
+// The file a path names under the current engine's assets root, the extension added when
+// missing, and that engine's cache; null, with a line on stderr, for a path outside the
+// assets or with no engine.
+ResourceCache* AssetFile(const std::string& path, const char* kind, const char* extension, fs::path& file) {
+    if (!SafeRelative(path)) {
+        Engine::Warn(std::string("Resources: refusing ") + kind + " path '" + path + "'");
+        return nullptr;
+    }
+    ResourceCache* resources = CurrentCache(path);
+    if (!resources) return nullptr;
+    file = fs::path(Engine::Current()->assetsRoot()) / path;
+    if (!HasExtension(file, extension)) file += extension;
+    return resources;
+}
+
 const Sprite* LoadSpriteFile(ResourceCache& resources, const fs::path& file) {
     auto& cache = resources.sprites;
     const std::string key = file.lexically_normal().string();
@@ -146,26 +161,15 @@ std::vector<const Sprite*> Resources::LoadAll(const std::string& folder) {
 }
 
 const Sprite* Resources::Load(const std::string& path) {
-    if (!SafeRelative(path)) {
-        Engine::Warn("Resources: refusing picture path '" + path + "'");
-        return nullptr;
-    }
-    ResourceCache* resources = CurrentCache(path);
-    if (!resources) return nullptr;
-    fs::path file = fs::path(Engine::Current()->assetsRoot()) / path;
-    if (!HasExtension(file, ".bmp")) file += ".bmp";
-    return LoadSpriteFile(*resources, file);
+    fs::path file;
+    ResourceCache* resources = AssetFile(path, "picture", ".bmp", file);
+    return resources ? LoadSpriteFile(*resources, file) : nullptr;
 }
 
 const AudioClip* Resources::LoadClip(const std::string& path) {
-    if (!SafeRelative(path)) {
-        Engine::Warn("Resources: refusing sound path '" + path + "'");
-        return nullptr;
-    }
-    ResourceCache* resources = CurrentCache(path);
+    fs::path file;
+    ResourceCache* resources = AssetFile(path, "sound", ".wav", file);
     if (!resources) return nullptr;
-    fs::path file = fs::path(Engine::Current()->assetsRoot()) / path;
-    if (!HasExtension(file, ".wav")) file += ".wav";
     auto& cache = resources->clips;
     const std::string key = file.lexically_normal().string();
     if (auto it = cache.find(key); it != cache.end()) return it->second.get();
