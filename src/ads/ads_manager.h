@@ -131,6 +131,9 @@ public:
 
 private:
     enum class Placement : std::uint8_t { Banner, Rectangle, Interstitial, Video };
+    using Failure = std::optional<std::string>;
+    struct PlacementTraits;
+    static const PlacementTraits& Traits(Placement placement);
 
     static platform::IAdNetwork* network();
     static platform::FileTime Now();
@@ -157,6 +160,11 @@ private:
     // A failed load is tried again after AD_LOAD_TRY_DELAY; while that wait runs no other
     // request or retry of the placement starts.
     void RetryLater(Placement placement, void (AdsManager::*load)());
+    // The end of every failed load: the analytics report, then the retry.
+    void ReportAndRetry(Placement placement);
+    void CountClick(Placement placement);  // the player followed the placement's ad
+    // Takes a banner view away; notifications on their way from it are dropped.
+    void DestroyView(Placement placement, std::unique_ptr<platform::IBannerView>& view);
     bool RetryPending(Placement placement) const;
     engine::Routine RetryAfterDelay(Placement placement, void (AdsManager::*load)());
 

@@ -60,28 +60,13 @@ void TransformAnimation::StartAnimation() {
 
 void TransformAnimation::StartAnimation(Vec3 start, Vec3 end, float runDuration, float startDelay,
                                         bool disableAfterwards) {
-    startValue = start;
-    endValue = end;
-    duration = runDuration;
-    animationStartDelay = startDelay;
-    disableObjectAfterwards = disableAfterwards;
-    reverse = false;
-    insideAnimation = false;
-    repeat = false;
-    StartAnimation();
+    // The way back keeps the length and pause it has; it is off.
+    StartAnimation(start, end, runDuration, startDelay, false, reverseDuration, delayBeforeReverse, disableAfterwards);
 }
 
 void TransformAnimation::StartAnimation(Vec3 start, Vec3 end, float runDuration, float startDelay, bool withReverse,
                                         float backDuration, float pauseBeforeReverse, bool disableAfterwards) {
-    startValue = start;
-    endValue = end;
-    duration = runDuration;
-    animationStartDelay = startDelay;
-    reverse = withReverse;
-    reverseDuration = backDuration;
-    delayBeforeReverse = pauseBeforeReverse;
-    disableObjectAfterwards = disableAfterwards;
-    insideAnimation = false;
+    SetRun(start, end, runDuration, startDelay, withReverse, backDuration, pauseBeforeReverse, disableAfterwards);
     repeat = false;
     StartAnimation();
 }
@@ -89,6 +74,15 @@ void TransformAnimation::StartAnimation(Vec3 start, Vec3 end, float runDuration,
 void TransformAnimation::StartAnimation(Vec3 start, Vec3 end, float runDuration, float startDelay, bool withReverse,
                                         float backDuration, float pauseBeforeReverse, bool withRepeat,
                                         float pauseBeforeRepeat, bool disableAfterwards) {
+    SetRun(start, end, runDuration, startDelay, withReverse, backDuration, pauseBeforeReverse, disableAfterwards);
+    repeat = withRepeat;
+    delayBeforeRepeat = pauseBeforeRepeat;
+    repeatIndefinitely = true;
+    StartAnimation();
+}
+
+void TransformAnimation::SetRun(Vec3 start, Vec3 end, float runDuration, float startDelay, bool withReverse,
+                                float backDuration, float pauseBeforeReverse, bool disableAfterwards) {
     startValue = start;
     endValue = end;
     duration = runDuration;
@@ -96,12 +90,8 @@ void TransformAnimation::StartAnimation(Vec3 start, Vec3 end, float runDuration,
     reverse = withReverse;
     reverseDuration = backDuration;
     delayBeforeReverse = pauseBeforeReverse;
-    repeat = withRepeat;
-    delayBeforeRepeat = pauseBeforeRepeat;
-    repeatIndefinitely = true;
     disableObjectAfterwards = disableAfterwards;
     insideAnimation = false;
-    StartAnimation();
 }
 
 void TransformAnimation::StopAnimation() {

@@ -75,6 +75,9 @@ public:
     static engine::Vec3 Slerp(engine::Vec3 a, engine::Vec3 b, float t);
 
 private:
+    // What every StartAnimation with values sets: the run, its way back, the ending; no inside repetition.
+    void SetRun(engine::Vec3 start, engine::Vec3 end, float runDuration, float startDelay, bool withReverse,
+                float backDuration, float pauseBeforeReverse, bool disableAfterwards);
     void Reset();
     void Apply(engine::Vec3 value);
     void Run(float dt);

@@ -42,8 +42,6 @@ constexpr const char* kQuitHint = "Leaving ends this game.";
 constexpr const char* kContinue = "Continue";
 constexpr const char* kLeave = "Leave";
 constexpr const char* kMenu = "Menu";
-// The line the game controller writes on the game-over dialog for a new best.
-constexpr const char* kNewHighscore = "New highscore!";
 constexpr const char* kScoreCaption = "Score";
 constexpr const char* kBestCaption = "Best";
 constexpr const char* kRowsCaption = "Rows";
@@ -152,7 +150,7 @@ GameOverDialog* BuildGameOverDialog(engine::Engine& e) {
         anim->type = TransformAnimation::Type::Scale;
         anim->SetEnabled(false);  // only a new best starts it
         auto* pulse = line->AddComponent<NewBestPulse>();
-        pulse->newBestText = kNewHighscore;
+        pulse->dialog = dialog;
         pulse->pulse = anim;
     }
     // Two side by side: leaving is the quieter choice, on the left.

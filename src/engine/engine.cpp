@@ -8,6 +8,7 @@
 #include <limits>
 #include <utility>
 
+#include "engine/resources.h"
 #include "engine/scene_registry.h"
 #include "engine/scheduler.h"
 #include "engine/ui_focus.h"
@@ -29,7 +30,8 @@ void Engine::MakeCurrent() { gCurrent = this; }
 void Engine::Warn(const std::string& message) { std::fprintf(stderr, "blockfall: %s\n", message.c_str()); }
 
 Engine::Engine()
-    : mScheduler(std::make_unique<Scheduler>(*this)),
+    : mResources(std::make_unique<ResourceCache>()),
+      mScheduler(std::make_unique<Scheduler>(*this)),
       mScenes(std::make_unique<SceneRegistry>()),
       mWorldRenderer(std::make_unique<WorldRenderer>()),
       mUi(std::make_unique<UiSystem>()),

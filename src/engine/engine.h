@@ -37,6 +37,7 @@ class UiSystem;
 class UiPointers;
 class UiFocus;
 class Button;
+struct ResourceCache;
 Object* UiRaycast(Engine& engine, Vec2 screenPoint);
 
 class Engine {
@@ -61,6 +62,8 @@ public:
     platform::ITextRasterizer* textRasterizer() const { return mText; }
     void SetAssetsRoot(std::string root) { mAssetsRoot = std::move(root); }
     const std::string& assetsRoot() const { return mAssetsRoot; }
+    // The pictures and sounds loaded for this engine (see Resources); they go with it.
+    ResourceCache& resources() { return *mResources; }
 
     // --- scenes -----------------------------------------------------------
     void RegisterScene(int buildIndex, std::string name, SceneBuilder builder);
@@ -189,6 +192,8 @@ private:
     void DoLoadScene(int index);
     void RunStartsAndUpdates();
 
+    // First, so it goes last: every object and part may hold its pictures and sounds.
+    std::unique_ptr<ResourceCache> mResources;
     std::vector<Slot> mSlots;
     std::vector<std::uint32_t> mFreeSlots;
     std::vector<std::unique_ptr<Object>> mObjects;  // owned; freed only at the end of a frame

@@ -17,21 +17,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Keyed by full path, so engines with different asset roots never share entries.
-// Failures are kept too (as null), so a missing file is reported once, not every call.
-std::map<std::string, std::unique_ptr<Sprite>>& SpriteCache() {
-    static std::map<std::string, std::unique_ptr<Sprite>> cache;
-    return cache;
-}
-
-std::map<std::string, std::unique_ptr<AudioClip>>& ClipCache() {
-    static std::map<std::string, std::unique_ptr<AudioClip>> cache;
-    return cache;
-}
-
-std::string AssetsRoot() {
-    const Engine* e = Engine::Current();
-    return e ? e->assetsRoot() : std::string();
+// The current engine's, or null with a line on stderr.
+ResourceCache* CurrentCache(const std::string& what) {
+    Engine* e = Engine::Current();
+    if (!e) Engine::Warn("Resources: no engine to load '" + what + "' for");
+    return e ? &e->resources() : nullptr;
 }
 
 // Asset names come from code and data files; keep them inside the assets root.
@@ -111,8 +101,23 @@ bool ReadWavLength(const fs::path& file, float& seconds) {
     return false;
 }
 
-const Sprite* LoadSpriteFile(const fs::path& file) {
-    auto& cache = SpriteCache();
+// The file a path names under the current engine's assets root, the extension added when
+// missing, and that engine's cache; null, with a line on stderr, for a path outside the
+// assets or with no engine.
+ResourceCache* AssetFile(const std::string& path, const char* kind, const char* extension, fs::path& file) {
+    if (!SafeRelative(path)) {
+        Engine::Warn(std::string("Resources: refusing ") + kind + " path '" + path + "'");
+        return nullptr;
+    }
+    ResourceCache* resources = CurrentCache(path);
+    if (!resources) return nullptr;
+    file = fs::path(Engine::Current()->assetsRoot()) / path;
+    if (!HasExtension(file, extension)) file += extension;
+    return resources;
+}
+
+const Sprite* LoadSpriteFile(ResourceCache& resources, const fs::path& file) {
+    auto& cache = resources.sprites;
     const std::string key = file.lexically_normal().string();
     if (auto it = cache.find(key); it != cache.end()) return it->second.get();
     int w = 0, h = 0;
@@ -137,7 +142,9 @@ std::vector<const Sprite*> Resources::LoadAll(const std::string& folder) {
         Engine::Warn("Resources: refusing folder '" + folder + "' outside the assets");
         return sprites;
     }
-    const fs::path dir = fs::path(AssetsRoot()) / folder;
+    ResourceCache* resources = CurrentCache(folder);
+    if (!resources) return sprites;
+    const fs::path dir = fs::path(Engine::Current()->assetsRoot()) / folder;
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) {
         Engine::Warn("Resources: no folder '" + dir.string() + "'");
@@ -149,28 +156,21 @@ std::vector<const Sprite*> Resources::LoadAll(const std::string& folder) {
     std::sort(files.begin(), files.end(),
               [](const fs::path& a, const fs::path& b) { return a.filename().string() < b.filename().string(); });
     for (const fs::path& f : files)
-        if (const Sprite* s = LoadSpriteFile(f)) sprites.push_back(s);
+        if (const Sprite* s = LoadSpriteFile(*resources, f)) sprites.push_back(s);
     return sprites;
 }
 
 const Sprite* Resources::Load(const std::string& path) {
-    if (!SafeRelative(path)) {
-        Engine::Warn("Resources: refusing picture path '" + path + "'");
-        return nullptr;
-    }
-    fs::path file = fs::path(AssetsRoot()) / path;
-    if (!HasExtension(file, ".bmp")) file += ".bmp";
-    return LoadSpriteFile(file);
+    fs::path file;
+    ResourceCache* resources = AssetFile(path, "picture", ".bmp", file);
+    return resources ? LoadSpriteFile(*resources, file) : nullptr;
 }
 
 const AudioClip* Resources::LoadClip(const std::string& path) {
-    if (!SafeRelative(path)) {
-        Engine::Warn("Resources: refusing sound path '" + path + "'");
-        return nullptr;
-    }
-    fs::path file = fs::path(AssetsRoot()) / path;
-    if (!HasExtension(file, ".wav")) file += ".wav";
-    auto& cache = ClipCache();
+    fs::path file;
+    ResourceCache* resources = AssetFile(path, "sound", ".wav", file);
+    if (!resources) return nullptr;
+    auto& cache = resources->clips;
     const std::string key = file.lexically_normal().string();
     if (auto it = cache.find(key); it != cache.end()) return it->second.get();
     float length = 0;

@@ -1,6 +1,9 @@
 #pragma once
-// Pictures and sounds under the engine's assets root, loaded on first use and
-// kept for the life of the process, so the pointers handed out never dangle.
+// Pictures and sounds under the current engine's assets root, loaded on first use and
+// kept for the life of that engine, so the pointers handed out never dangle while its
+// objects hold them.
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +12,14 @@
 
 namespace engine {
 
+// What an engine has loaded. Keyed by full path; failures are kept too (as null), so a
+// missing file is reported once, not every call.
+struct ResourceCache {
+    std::map<std::string, std::unique_ptr<Sprite>> sprites;
+    std::map<std::string, std::unique_ptr<AudioClip>> clips;
+};
+
+// Null, with one line on stderr, when no engine is current.
 class Resources {
 public:
     // Every .bmp directly inside assetsRoot()/folder, sorted by file name (byte order).

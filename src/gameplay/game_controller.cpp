@@ -29,7 +29,6 @@ using engine::Vec3;
 
 namespace {
 constexpr const char* kScoreFormat = "Score: ";
-constexpr const char* kNewHighscore = "New highscore!";
 constexpr const char* kHighscoreFormat = "Highscore: ";
 
 // Rounds a float to the nearest integer, an exact half to the even one; beyond the int range it saturates.
@@ -530,9 +529,10 @@ void GameController::GameOver() {
     const bool isNew = mScore > best;
     GameOverDialog* dialog = gameOverDialog.get();
     if (dialog) {
+        dialog->newHighscore = isNew;
         if (engine::TextLabel* t = dialog->scoreText.get()) t->text = kScoreFormat + FormatGroupedInt(mScore);
         if (engine::TextLabel* t = dialog->highscoreText.get())
-            t->text = isNew ? std::string(kNewHighscore) : kHighscoreFormat + FormatGroupedInt(best);
+            t->text = isNew ? std::string(GameOverDialog::NEW_HIGHSCORE_TEXT) : kHighscoreFormat + FormatGroupedInt(best);
     }
     if (isNew && gm) {
         gm->SetHighscore(mScore);

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
-class GameTraceSink {
+#include "engine/installed_observer.h"
+
+class GameTraceSink : public engine::InstalledObserver<GameTraceSink> {
 public:
     virtual ~GameTraceSink() = default;
     virtual void OnGameStart(int rows, int cols, float speed) = 0;
@@ -14,23 +16,7 @@ public:
     virtual void OnLand(int type, int col, int row, int removed, int score, float speed, int totalRows,
                         const std::vector<std::string>& board) = 0;
     virtual void OnGameOver(int score, int highscore, bool isNew) = 0;
-
-    // The observer of this run; null when nobody records.
-    static GameTraceSink* installed() { return sInstalled; }
-
-private:
-    friend class ScopedGameTrace;
-    static inline GameTraceSink* sInstalled = nullptr;
 };
 
 // Installs an observer until the end of the scope, then puts back the one before.
-class ScopedGameTrace {
-public:
-    explicit ScopedGameTrace(GameTraceSink* sink) : mPrevious(GameTraceSink::sInstalled) { GameTraceSink::sInstalled = sink; }
-    ~ScopedGameTrace() { GameTraceSink::sInstalled = mPrevious; }
-    ScopedGameTrace(const ScopedGameTrace&) = delete;
-    ScopedGameTrace& operator=(const ScopedGameTrace&) = delete;
-
-private:
-    GameTraceSink* mPrevious;
-};
+using ScopedGameTrace = engine::ScopedObserver<GameTraceSink>;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/settings_keys.h"
+#include "engine/installed_observer.h"
 
 class PrivacyConsent {
 public:
@@ -56,26 +57,10 @@ public:
 
 // Where the launcher's trace sees the answers as they are stored (key and value; the time
 // stamps are left out so a replay stays the same).
-class PrivacyTraceSink {
+class PrivacyTraceSink : public engine::InstalledObserver<PrivacyTraceSink> {
 public:
     virtual ~PrivacyTraceSink() = default;
     virtual void OnPrivacyStored(std::string_view key, std::string_view value) = 0;
-    static PrivacyTraceSink* installed() { return sInstalled; }
-
-private:
-    friend class ScopedPrivacyTrace;
-    static inline PrivacyTraceSink* sInstalled = nullptr;
 };
 
-class ScopedPrivacyTrace {
-public:
-    explicit ScopedPrivacyTrace(PrivacyTraceSink* sink) : mPrevious(PrivacyTraceSink::sInstalled) {
-        PrivacyTraceSink::sInstalled = sink;
-    }
-    ~ScopedPrivacyTrace() { PrivacyTraceSink::sInstalled = mPrevious; }
-    ScopedPrivacyTrace(const ScopedPrivacyTrace&) = delete;
-    ScopedPrivacyTrace& operator=(const ScopedPrivacyTrace&) = delete;
-
-private:
-    PrivacyTraceSink* mPrevious;
-};
+using ScopedPrivacyTrace = engine::ScopedObserver<PrivacyTraceSink>;

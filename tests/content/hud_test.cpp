@@ -279,6 +279,7 @@ TEST_F(Hud, ANewBestPulsesAndAnOrdinaryEndDoesNot) {
         Press(platform::Key::Down);
         ASSERT_EQ(gm().gameState, GameManager::GameState::Ended);
         engine::Object* line = gc().gameOverDialog->highscoreText->object();
+        EXPECT_EQ(gc().gameOverDialog->newHighscore, c.pulses) << c.best;
         Step(10);
         EXPECT_EQ(line->GetComponent<TransformAnimation>()->enabled(), c.pulses) << c.best;
         EXPECT_EQ(line->localScale().x > 1.0f, c.pulses) << c.best;

@@ -130,6 +130,38 @@ TEST_F(AssetsFixture, ClipLengthComesFromTheHeader) {
     EXPECT_EQ(engine::Resources::LoadClip("sounds/pop.wav"), clip);
 }
 
+// What an engine loaded goes with it: the next engine reads the files as they are now, and a
+// file missing for the first is reported again (and found) for the second.
+TEST(Resources, EachEngineLoadsForItself) {
+    fakes::TempDir dir;
+    std::filesystem::create_directories(dir / "sprites");
+    std::filesystem::create_directories(dir / "sounds");
+    fakes::WriteFileBytes(dir / "sprites/a.bmp", Bmp(16, 8));
+    fakes::WriteFileBytes(dir / "sounds/pop.wav", Wav(8000, 4000));
+    {
+        uitest::World first;
+        first.engine.SetAssetsRoot(dir.path().string());
+        const engine::Sprite* a = engine::Resources::Load("sprites/a");
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->width, 16);
+        EXPECT_FLOAT_EQ(engine::Resources::LoadClip("sounds/pop")->length, 0.5f);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(engine::Resources::Load("sprites/late"), nullptr);
+        EXPECT_NE(::testing::internal::GetCapturedStderr(), "");
+    }
+    fakes::WriteFileBytes(dir / "sprites/a.bmp", Bmp(32, 4));
+    fakes::WriteFileBytes(dir / "sprites/late.bmp", Bmp(2, 2));
+    fakes::WriteFileBytes(dir / "sounds/pop.wav", Wav(8000, 8000));
+    uitest::World second;
+    second.engine.SetAssetsRoot(dir.path().string());
+    const engine::Sprite* a = engine::Resources::Load("sprites/a");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->width, 32);
+    EXPECT_EQ(a->height, 4);
+    EXPECT_NE(engine::Resources::Load("sprites/late"), nullptr);
+    EXPECT_FLOAT_EQ(engine::Resources::LoadClip("sounds/pop")->length, 1.0f);
+}
+
 class RecordingAudio : public platform::IAudioOutput {
 public:
     struct Played {

@@ -8,21 +8,15 @@
 #include <vector>
 
 #include "ads/ads_manager.h"
-#include "analytics/analytics.h"
 #include "app/app_services.h"
 #include "app/game_manager.h"
 #include "app/main_thread_executor.h"
 #include "app/settings_keys.h"
-#include "backends/headless/headless_backend.h"
 #include "content/game_scene.h"
 #include "content/menu_scene.h"
-#include "dialogs/dialog_manager.h"
 #include "engine/rect_transform.h"
-#include "fakes/fake_clock.h"
-#include "fakes/memory_settings_store.h"
-#include "fakes/recording_analytics.h"
-#include "fakes/recording_url_opener.h"
 #include "services/local_ad_network.h"
+#include "support/shell_world.h"
 
 namespace {
 
@@ -30,26 +24,26 @@ using services::AdOp;
 using services::AdPlacement;
 using services::LocalAdNetwork;
 
+// The whole app (support::ShellWorld) with the real menu and the local ad network over it.
 class AdsFlow : public ::testing::Test {
 protected:
     void SetUp() override { MainThreadExecutor::ClearAll(); }
+    // The app goes before the network its ads came from.
     void TearDown() override {
-        backend.reset();
-        engine.reset();
-        MainThreadExecutor::ClearAll();
+        w.backend.reset();
+        w.engine.reset();
     }
 
     void Start() {
-        analytics.AnswerChecksAtOnce(true);
         net.SetTraceSink([this](AdPlacement p, AdOp op, std::optional<bool>) {
             if (op == AdOp::Show && p == AdPlacement::Interstitial) ++interstitialsShown;
         });
-        engine = std::make_unique<engine::Engine>();
-        backend = std::make_unique<backends::headless::HeadlessBackend>(*engine);
-        backend->SetScreen(1080, 1920);
+        w.ChangeServices([this](AppServices& s) {
+            s.adNetwork = &net;
+            s.http = nullptr;  // the flow asks nothing of the net but its ads
+        });
+        w.Open();
         backend->SetAdOverlay(&net);
-        engine->SetScreen(backend->Metrics());
-        engine->SetAssetsRoot(BLOCKFALL_ASSETS_DIR);
         content::RegisterMenuScene(*engine);
         content::RegisterGameScenes(*engine);
         engine->Start(content::kMenuSceneIndex);
@@ -75,7 +69,7 @@ protected:
         backend->KeyUp(k);
         Step();
     }
-    engine::Object* Active(const std::string& name) const { return Find(engine->roots(), name); }
+    engine::Object* Active(const std::string& name) const { return w.Active(name); }
     void Press(const std::string& name) {
         engine::Object* o = Active(name);
         ASSERT_NE(o, nullptr) << name;
@@ -99,30 +93,14 @@ protected:
 
     static constexpr platform::FileTime kTicksPerFrame = 10'000'000 / 60;
 
-    fakes::MemorySettingsStore store;
-    fakes::FakeClock clock;
-    fakes::RecordingUrlOpener opener;
-    fakes::RecordingAnalytics analytics;
+    support::ShellWorld w;
+    fakes::MemorySettingsStore& store = w.store;
+    fakes::FakeClock& clock = w.clock;
+    fakes::RecordingUrlOpener& opener = w.urls;
+    std::unique_ptr<engine::Engine>& engine = w.engine;
+    std::unique_ptr<backends::headless::HeadlessBackend>& backend = w.backend;
     LocalAdNetwork net{services::LocalAdConfig{.latency = 0.5}, &opener, LocalAdNetwork::Delivery::Frames};
-    ScopedAppServices installed{AppServices{.settings = &store,
-                                            .clock = &clock,
-                                            .urlOpener = &opener,
-                                            .adNetwork = &net,
-                                            .generalAnalytics = &analytics.general(),
-                                            .standardAnalytics = &analytics.standard()}};
-    std::unique_ptr<engine::Engine> engine;
-    std::unique_ptr<backends::headless::HeadlessBackend> backend;
     int interstitialsShown = 0;
-
-private:
-    static engine::Object* Find(const std::vector<engine::Object*>& objects, const std::string& name) {
-        for (engine::Object* o : objects) {
-            if (o->destroyed() || !o->activeInHierarchy()) continue;
-            if (o->name() == name) return o;
-            if (engine::Object* d = Find(o->children(), name)) return d;
-        }
-        return nullptr;
-    }
 };
 
 TEST_F(AdsFlow, FirstStartYesNonPersonalisedThenGamesWithOneInterstitialPerNinetySecondsAndOneAtTheMenu) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "analytics/analytics.h"
@@ -40,15 +41,27 @@ public:
             store.SetInt("first_game_start", 0);
             store.SetInt("eu_user", 0);
         }
+        Open(width, height);
+        engine->RegisterScene(0, "Menu", [](engine::Engine& e) { content::EnsureManager(e); });
+        content::RegisterGameScenes(*engine);
+        engine->Start(scene);
+        Step();
+    }
+    // The engine on the headless back end with the services in, before any scene is
+    // registered: for a test that starts the scenes of its own choosing.
+    void Open(int width = 1080, int height = 1920) {
         engine = std::make_unique<engine::Engine>();
         backend = std::make_unique<backends::headless::HeadlessBackend>(*engine);
         backend->SetScreen(width, height);
         engine->SetScreen(backend->Metrics());
         engine->SetAssetsRoot(BLOCKFALL_ASSETS_DIR);
-        engine->RegisterScene(0, "Menu", [](engine::Engine& e) { content::EnsureManager(e); });
-        content::RegisterGameScenes(*engine);
-        engine->Start(scene);
-        Step();
+    }
+    // Other services from now on (before Start or Open): an ad network, say, or one taken
+    // away. What it puts in must outlive the engine.
+    void ChangeServices(const std::function<void(AppServices&)>& change) {
+        AppServices changed = AppServices::current();
+        change(changed);
+        changedInstalled.emplace(changed);
     }
     void Step(int n = 1) { backend->Step(n); }
 
@@ -75,6 +88,7 @@ public:
                                             .urlOpener = &urls,
                                             .generalAnalytics = &analytics.general(),
                                             .standardAnalytics = &analytics.standard()}};
+    std::optional<ScopedAppServices> changedInstalled;
     std::unique_ptr<engine::Engine> engine;
     std::unique_ptr<backends::headless::HeadlessBackend> backend;
 

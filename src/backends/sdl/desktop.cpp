@@ -199,6 +199,24 @@ bool DesktopLoop::Tick() {
     State& s = *mState;
     const int rate = mEngine.time().targetFrameRate > 0 ? mEngine.time().targetFrameRate : 60;
 
+    bool anyEvent = GatherInput();
+    if (!RenewSurface()) return false;
+    UpdateScreen();
+    const Uint64 now = SDL_GetPerformanceCounter();
+    if (FollowVisibility(now)) return !Over();
+    int due = DueSteps(now, rate);
+    if (due == 0) return true;
+    due -= SkipQuietSteps(due, rate, anyEvent);
+    if (due == 0) return true;  // nothing changed, so nothing is drawn
+    const bool last = RunSteps(due, rate, anyEvent);
+    Draw(last && !mOptions.screenshotPath.empty());
+    s.stillFrames = anyEvent || !s.dirty.empty() ? 0 : s.stillFrames + due;
+    StartGamepadsOnce();
+    return !last;
+}
+
+bool DesktopLoop::GatherInput() {
+    State& s = *mState;
     if (!s.carry) s.events.clear();
     s.carry = false;
     FetchScripted();  // before SDL's own: a script may push SDL events for this frame
@@ -221,19 +239,7 @@ bool DesktopLoop::Tick() {
             SDL_SetWindowFullscreen(s.window, Fullscreen(s.window) ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
             continue;
         }
-        if (e.type == SDL_WINDOWEVENT) {
-            switch (e.window.event) {
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    if (!Fullscreen(s.window)) SDL_GetWindowSize(s.window, &s.windowedW, &s.windowedH);
-                    s.output.MarkStale();
-                    s.diff.Invalidate();
-                    break;
-                case SDL_WINDOWEVENT_EXPOSED: s.diff.Invalidate(); break;
-                case SDL_WINDOWEVENT_MOVED:
-                case SDL_WINDOWEVENT_DISPLAY_CHANGED: s.display.RefreshDpi(s.window); break;
-                default: break;
-            }
-        }
+        if (e.type == SDL_WINDOWEVENT) FollowWindowEvent(e.window.event);
         const std::size_t before = s.events.size();
         TranslateEvent(e, scale, s.events);
         s.pads.Translate(e, s.events);
@@ -249,21 +255,42 @@ bool DesktopLoop::Tick() {
         anyEvent = true;
     }
     if (anyEvent) s.pump.Heard(nowMs);
-    if (s.output.Stale()) {
-        s.drawer.Detach();
-        if (!s.output.Renew()) {
-            Say("lost the window surface", SDL_GetError());
-            s.failed = true;
-            return false;
-        }
-        s.drawer.Attach(s.output.renderer(), true, s.output.surface());
-        s.diff.Invalidate();
-    }
-    UpdateScreen();
+    return anyEvent;
+}
 
+void DesktopLoop::FollowWindowEvent(std::uint8_t event) {
+    State& s = *mState;
+    switch (event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            if (!Fullscreen(s.window)) SDL_GetWindowSize(s.window, &s.windowedW, &s.windowedH);
+            s.output.MarkStale();
+            s.diff.Invalidate();
+            break;
+        case SDL_WINDOWEVENT_EXPOSED: s.diff.Invalidate(); break;
+        case SDL_WINDOWEVENT_MOVED:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED: s.display.RefreshDpi(s.window); break;
+        default: break;
+    }
+}
+
+bool DesktopLoop::RenewSurface() {
+    State& s = *mState;
+    if (!s.output.Stale()) return true;
+    s.drawer.Detach();
+    if (!s.output.Renew()) {
+        Say("lost the window surface", SDL_GetError());
+        s.failed = true;
+        return false;
+    }
+    s.drawer.Attach(s.output.renderer(), true, s.output.surface());
+    s.diff.Invalidate();
+    return true;
+}
+
+bool DesktopLoop::FollowVisibility(std::uint64_t now) {
+    State& s = *mState;
     // Minimised or hidden is an app in the background: the app's pause, and no game frames at
     // all, so no piece lands unseen; back again, the resume (a loaded ad may have gone stale).
-    const Uint64 now = SDL_GetPerformanceCounter();
     const bool hidden = Hidden(s.window);
     if (hidden != s.hidden) {
         s.hidden = hidden;
@@ -274,33 +301,38 @@ bool DesktopLoop::Tick() {
         s.clock.Restart(static_cast<double>(now));  // the time away is no game time
         s.diff.Invalidate();
     }
-    if (s.hidden) {
-        // What came meanwhile (the focus loss of minimising) reaches the game on its return;
-        // closing the window from the task bar ends the run at once.
-        for (const platform::InputEvent& ev : s.events)
-            if (ev.type == platform::InputEventType::Quit) s.quitWhileHidden = true;
-        s.carry = true;
-        return !Over();
-    }
+    if (!s.hidden) return false;
+    // What came meanwhile (the focus loss of minimising) reaches the game on its return;
+    // closing the window from the task bar ends the run at once.
+    for (const platform::InputEvent& ev : s.events)
+        if (ev.type == platform::InputEventType::Quit) s.quitWhileHidden = true;
+    s.carry = true;
+    return true;
+}
 
+int DesktopLoop::DueSteps(std::uint64_t now, int rate) {
+    State& s = *mState;
     // Fixed steps of 1 / rate: as many as are due, up to a few after a stall.
-    int due = 1;
-    if (!mOptions.fixedStep) {
-        due = s.clock.Due(static_cast<double>(now), s.ticksPerSecond / rate, s.catchUp);
-        s.catchUp = StepClock::kMaxCatchUp;
-        if (due == 0) {
-            s.carry = true;  // early: the input acts in the step that is due next
-            return true;
-        }
-    }
+    if (mOptions.fixedStep) return 1;
+    const int due = s.clock.Due(static_cast<double>(now), s.ticksPerSecond / rate, s.catchUp);
+    s.catchUp = StepClock::kMaxCatchUp;
+    if (due == 0) s.carry = true;  // early: the input acts in the step that is due next
+    return due;
+}
+
+int DesktopLoop::SkipQuietSteps(int due, int rate, bool anyEvent) {
+    State& s = *mState;
+    const int skip = QuietSteps(due, rate, anyEvent);
+    if (skip <= 0) return 0;
+    mEngine.SkipQuietFrames(skip, 1.0f / static_cast<float>(rate));
+    s.result.frames += static_cast<std::uint64_t>(skip);
+    s.stillFrames += skip;
+    return skip;
+}
+
+bool DesktopLoop::RunSteps(int due, int rate, bool& anyEvent) {
+    State& s = *mState;
     const float seconds = 1.0f / static_cast<float>(rate);
-    if (const int skip = QuietSteps(due, rate, anyEvent); skip > 0) {
-        mEngine.SkipQuietFrames(skip, seconds);
-        s.result.frames += static_cast<std::uint64_t>(skip);
-        s.stillFrames += skip;
-        due -= skip;
-        if (due == 0) return true;  // nothing changed, so nothing is drawn
-    }
     bool last = false;
     for (int step = 0; step < due && !last; ++step) {
         if (step > 0) {
@@ -309,11 +341,7 @@ bool DesktopLoop::Tick() {
         }
         if (!s.events.empty()) anyEvent = true;
         if (mOptions.onFrameInput) mOptions.onFrameInput(s.result.frames, s.events);
-        if (platform::IAdOverlay* ads = mOptions.adOverlay) {
-            ads->SetScreen(s.display.Metrics());
-            ads->Tick(s.result.frames, seconds);
-            s.adInput.Route(*ads, s.events);
-        }
+        RouteAdInput(seconds);
         // Only the picture after the last step is drawn, so only its draw list is made.
         const bool final = step + 1 == due;
         mEngine.Frame(s.events, seconds, final ? engine::Engine::Render::DrawList : engine::Engine::Render::Skip);
@@ -321,17 +349,25 @@ bool DesktopLoop::Tick() {
         last = Over();
         if (last && !final) mEngine.BuildDrawList();
     }
+    return last;
+}
 
-    const bool screenshot = last && !mOptions.screenshotPath.empty();
-    Draw(screenshot);
-    s.stillFrames = anyEvent || !s.dirty.empty() ? 0 : s.stillFrames + due;
-    if (!s.padsTried && s.result.presented > 0) {
-        // Controllers after the first picture too: the subsystem looks through the input
-        // devices as it starts. Those plugged in already then arrive as added events.
-        s.padsTried = true;
-        s.pads.Start();
-    }
-    return !last;
+void DesktopLoop::RouteAdInput(float seconds) {
+    platform::IAdOverlay* ads = mOptions.adOverlay;
+    if (!ads) return;
+    State& s = *mState;
+    ads->SetScreen(s.display.Metrics());
+    ads->Tick(s.result.frames, seconds);
+    s.adInput.Route(*ads, s.events);
+}
+
+void DesktopLoop::StartGamepadsOnce() {
+    State& s = *mState;
+    if (s.padsTried || s.result.presented == 0) return;
+    // Controllers after the first picture too: the subsystem looks through the input
+    // devices as it starts. Those plugged in already then arrive as added events.
+    s.padsTried = true;
+    s.pads.Start();
 }
 
 int DesktopLoop::QuietSteps(int due, int rate, bool anyEvent) const {

@@ -89,6 +89,18 @@ public:
 
 private:
     struct State;
+    // The steps of a tick, in their order.
+    bool GatherInput();  // the frame's events, scripted first; true if any came
+    void FollowWindowEvent(std::uint8_t event);
+    bool RenewSurface();  // false once the window surface is lost
+    // Follows the window hiding and showing; true while hidden (no steps then).
+    bool FollowVisibility(std::uint64_t now);
+    int DueSteps(std::uint64_t now, int rate);
+    int SkipQuietSteps(int due, int rate, bool anyEvent);  // how many it skipped
+    // Runs the steps; true when the run is over after them.
+    bool RunSteps(int due, int rate, bool& anyEvent);
+    void RouteAdInput(float seconds);
+    void StartGamepadsOnce();
     void UpdateScreen();
     bool Over() const;
     void Draw(bool screenshot);
