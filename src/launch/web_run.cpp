@@ -24,6 +24,7 @@
 #include "gameplay/game_controller.h"
 #include "launch/game_setup.h"
 #include "launch/run_session.h"
+#include "launch/settings_overrides.h"
 #include "launch/web_debug_probe.h"
 #include "services/android_bridge_stand_in.h"
 #include "services/data_dir.h"
@@ -128,7 +129,11 @@ public:
     explicit WebApp(const PageOptions& o)
         : mMirror(services::SettingsFilePath(kDataDir)), mRun(RunServices::Settings::File, std::string(kDataDir)) {
         std::string error;
-        if (!ApplySettings(o.sets, mRun.settings(), error)) std::fprintf(stderr, "blockfall: %s\n", error.c_str());
+        // The page's address is anyone's link: it may set only what the options screen offers,
+        // as --set on the desktop, never a best score or a privacy answer.
+        if (!CheckSettings(o.sets, error, SetRange::OptionsScreen) ||
+            !ApplySettings(o.sets, mRun.settings(), error))
+            std::fprintf(stderr, "blockfall: ?set: %s\n", error.c_str());
         mSession.emplace(mRun.services(), SessionOptions(o));
         engine::Engine& e = mSession->engine();
         e.SetAssetsRoot(kAssetsRoot);

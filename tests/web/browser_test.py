@@ -260,10 +260,16 @@ def main():
         check(canvas == [2 * PORTRAIT[0], 2 * PORTRAIT[1]], 'the canvas has the device\'s pixels at ratio 2 (%s)' % canvas)
         page.shot(ARGS.shots, 'game_portrait_ratio2.png')
 
-        # The best score survives a reload: set once, then the page opened again without it.
+        # The best score survives a reload: stored once (written while no game runs), then the
+        # page opened twice. The page's address may not set it: a link is anyone's.
         page.size(*PORTRAIT)
-        page.open('?debug&fixedstep&set=highscore_board_0=4321')
-        check(page.state()['highscore'] == 4321, 'the best score is set (%d)' % page.state()['highscore'])
+        b.call('Page.navigate', url=page.origin + 'blank.html')
+        wait_for('the blank page', lambda: b.evaluate('document.title === "blank"'))
+        b.evaluate('(function () { var k = "blockfall/settings.json";'
+                   ' var s = JSON.parse(localStorage.getItem(k) || "{}"); s.highscore_board_0 = 4321;'
+                   ' localStorage.setItem(k, JSON.stringify(s)); })()')
+        page.open('?debug&fixedstep&set=highscore_board_0=99')
+        check(page.state()['highscore'] == 4321, 'the address cannot set a best score (%d)' % page.state()['highscore'])
         page.open('?debug&fixedstep')
         check(page.state()['highscore'] == 4321, 'a reload keeps the best score (%d)' % page.state()['highscore'])
         stored = json.loads(b.evaluate('localStorage.getItem("blockfall/settings.json")') or '{}')
