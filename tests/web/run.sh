@@ -22,4 +22,8 @@ fi
 export NODE_PATH=/usr/share/nodejs  # emscripten's optimiser needs acorn from there
 cmake --preset web -G Ninja >/dev/null
 cmake --build build/web -j"$(nproc)"
+# The font is served with its licence beside it.
+for f in DejaVuSans-Bold.ttf DejaVu-LICENSE.txt; do
+  [ -s "build/web/page/$f" ] || { echo "web tests: the page lacks $f" >&2; exit 1; }
+done
 python3 tests/web/browser_test.py build/web/page "$exe" --chromium "$chromium" --shots build/web/shots
