@@ -33,9 +33,10 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
-# The release build, without a profile: the profile-guided package build (README, "Install")
-# gains a tenth of a core at most and costs a training run and a full compile after every
-# change, which a first play or a test run should not wait for.
+# The release build, without a profile or link-time optimisation: the package build (README,
+# "Install") has both; they save a few hundredths of a core while playing and cost a training
+# run, a full compile after every change and some 10 s a program at its link, which a first
+# play or a test run should not wait for.
 build() {  # build [TARGET]: everything, or one target and what it needs
   cmake --preset release -G Ninja >/dev/null
   cmake --build build/release -j"$(nproc)" ${1:+--target "$1"}
