@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Blockfall set-up: installs what is missing, builds, then plays or tests.
-#   ./run.sh play [game options]   build and start the game
+#   ./run.sh play [game options]   build the game alone and start it
 #   ./run.sh test                  build and run every test
+#   ./run.sh quick                 the release build and its test suite only (CI's first lane)
 #   ./run.sh web                   build the browser version and serve it on 127.0.0.1 (PORT=8000)
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -13,7 +14,7 @@ PACKAGES=(g++ cmake ninja-build pkg-config
 # The test run also checks that the portable code builds with clang 14 and libc++, validates
 # the installed game and its Debian package with Debian's own tools, and plays the browser
 # version in headless Chromium.
-TEST_PACKAGES=(clang-14 libc++-14-dev libc++abi-14-dev desktop-file-utils appstream dpkg-dev
+TEST_PACKAGES=(clang-14 libc++-14-dev libc++abi-14-dev desktop-file-utils appstream dpkg-dev lintian
   emscripten node-acorn chromium python3-fonttools python3-brotli)
 
 # The browser version: emscripten (its optimiser needs node-acorn), the font, the JSON header,
@@ -34,17 +35,18 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
-build() {
-  # The release build is optimised with a profile of the game playing (tools/train_profile.sh),
-  # recorded again once a source is newer than it (the build's own check drops it then); the
-  # whole game is then compiled again with it.
-  cmake -DPROFILE_DIR="$PWD/build/profile" -DSOURCE_DIR="$PWD" -P cmake/ProfileGuard.cmake
-  if [ ! -e build/profile/recorded ]; then
-    tools/train_profile.sh
-    [ ! -e build/release/build.ninja ] || cmake --build build/release --target clean >/dev/null
-  fi
+# The release build, without a profile or link-time optimisation: the package build (README,
+# "Install") has both; they save a few hundredths of a core while playing and cost a training
+# run, a full compile after every change and some 10 s a program at its link, which a first
+# play or a test run should not wait for.
+build() {  # build [TARGET]: everything, or one target and what it needs
   cmake --preset release -G Ninja >/dev/null
-  cmake --build build/release -j"$(nproc)"
+  cmake --build build/release -j"$(nproc)" ${1:+--target "$1"}
+}
+
+run_suite() {
+  build
+  ctest --test-dir build/release -j"$(nproc)" --output-on-failure
 }
 
 # Sanitizers, fuzzing, the thread checks and the kill test (README: "Hardening").
@@ -74,14 +76,18 @@ mode="${1:-}"
 case "$mode" in
   play)
     install_missing
-    build
+    build blockfall
     exec build/release/blockfall "$@"
+    ;;
+  quick)
+    PACKAGES+=("${TEST_PACKAGES[@]}" "${HARDENING_PACKAGES[@]}")
+    install_missing
+    run_suite
     ;;
   test)
     PACKAGES+=("${TEST_PACKAGES[@]}" "${HARDENING_PACKAGES[@]}")
     install_missing
-    build
-    ctest --test-dir build/release -j"$(nproc)" --output-on-failure
+    run_suite
     tools/check_includes.sh
     tools/check_portability.sh
     tests/web/run.sh build/release/blockfall
@@ -97,7 +103,7 @@ case "$mode" in
     exec python3 tools/serve_web.py build/web/page --port "${PORT:-8000}"
     ;;
   *)
-    echo "usage: ./run.sh play [options] | ./run.sh test | ./run.sh web" >&2
+    echo "usage: ./run.sh play [options] | ./run.sh test | ./run.sh quick | ./run.sh web" >&2
     exit 2
     ;;
 esac

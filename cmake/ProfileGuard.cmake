@@ -1,8 +1,7 @@
-# Run before every compile of a build that uses a recorded profile (BLOCKFALL_PROFILE=use),
-# and by ./run.sh to tell whether to record it again:
-# once a source is newer than the profile, the profile no longer matches it, and GCC stops on
-# what it reads for the changed code. The profile then goes, and the build goes on without one
-# until tools/train_profile.sh (run by ./run.sh) records it again.
+# Run before every compile of a build that uses a recorded profile (BLOCKFALL_PROFILE=use, the
+# package preset): once a source is newer than the profile, the profile no longer matches it,
+# and GCC stops on what it reads for the changed code. The profile then goes, and the build
+# goes on without one until tools/train_profile.sh records it again.
 #   cmake -DPROFILE_DIR=... -DSOURCE_DIR=... -P ProfileGuard.cmake
 set(stamp "${PROFILE_DIR}/recorded")
 if(NOT EXISTS "${stamp}")

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Checks the include rules of the layer table in ARCHITECTURE.md: which folder of src/ may
-# include which. Prints one line per breach and exits 1; silent and 0 when all is well.
+# Checks the include rules of the layer table in docs/ARCHITECTURE.md ("Layers"): which folder
+# of src/ may include which. Prints one line per breach and exits 1; silent and 0 when all is well.
 #   tools/check_includes.sh [SRC_DIR]     (default: the src/ beside this script)
 set -uo pipefail
 src="${1:-$(cd "$(dirname "$0")/.." && pwd)/src}"
@@ -40,7 +40,7 @@ function stdOnly(l) {
 FNR == 1 {
   rel = FILENAME; sub(/^\.\//, "", rel)
   layer = layerOf(rel); allowed = allowedFor(layer)
-  if (allowed == "?") { print rel ": not in any layer of the table in ARCHITECTURE.md"; status = 1 }
+  if (allowed == "?") { print rel ": not in any layer of the table in docs/ARCHITECTURE.md"; status = 1 }
   delete ok; m = split(allowed, a, " "); for (i = 1; i <= m; ++i) ok[a[i]] = 1
 }
 allowed != "?" && /^[ \t]*#[ \t]*include[ \t]*[<"]/ {
@@ -67,6 +67,6 @@ allowed != "?" && /^[ \t]*#[ \t]*include[ \t]*[<"]/ {
 END { exit status }
 '
 if [ $? -ne 0 ]; then
-  echo "check_includes: layer rules broken (see the layer table in ARCHITECTURE.md)" >&2
+  echo "check_includes: layer rules broken (see the layer table in docs/ARCHITECTURE.md)" >&2
   exit 1
 fi

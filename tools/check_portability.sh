@@ -27,15 +27,18 @@ for d in "${dirs[@]}"; do
   while IFS= read -r -d '' f; do files+=("$f"); done < <(find "$root/src/$d" -name '*.cpp' -print0 | sort -z)
 done
 
-# No source here has a coroutine body, and only a body makes the compiler look up the
-# coroutine traits; so one is compiled as well, once more on the experimental header.
+# The sources' coroutine bodies (the game manager, toasts, ads) compile here on libc++'s
+# <coroutine>. Emscripten's older libc++ has only <experimental/coroutine>, which
+# engine/coroutine.h falls back to; a probe awaiting every kind of wait is compiled on both.
 probe="$tmp/coroutine_probe.cpp"
 cat >"$probe" <<'EOF'
 #include "engine/routine.h"
 engine::Routine Probe(float s) {
     co_await engine::NextFrame{};
     co_await engine::WaitSeconds{s};
+    co_await engine::WaitRealSeconds{s};
     co_await engine::WaitUntil{[] { return true; }};
+    co_await engine::PollEvery{s, [] { return true; }};
 }
 EOF
 

@@ -165,6 +165,10 @@ def main():
     written = set()
     for name in sorted(files):
         write(a.out, name, files[name], written)
+    # The font's licence travels with the font, under its own name: its terms ask for the notice
+    # in every copy.
+    with open(os.path.join(a.web, 'DejaVu-LICENSE.txt'), 'rb') as f:
+        write(a.out, 'DejaVu-LICENSE.txt', f.read(), written)
     write(a.out, 'index.html', page, written)
     write(a.out, 'sw.js', worker, written)
     with open(os.path.join(a.out, 'files.json.tmp'), 'w') as f:

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Records the profile that the release build is optimised with (see BLOCKFALL_PROFILE in
+# Records the profile that the package build is optimised with (see BLOCKFALL_PROFILE in
 # CMakeLists.txt): a build that counts what runs plays a scripted game and shows the menu, in
 # a window of SDL's offscreen video driver, so no display is needed. It starts over each time.
 #   tools/train_profile.sh

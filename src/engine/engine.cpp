@@ -108,22 +108,26 @@ void Engine::RunStartsAndUpdates() {
     if (anyIdle) std::erase_if(mUpdateList, [](const Component* c) { return c->mNoUpdate; });
 }
 
+// The steps are numbered as in docs/ARCHITECTURE.md ("The frame"); step 8, pacing, is the
+// back end's.
 void Engine::Frame(std::span<const platform::InputEvent> events, float frameSeconds, Render render) {
     MakeCurrent();
     mInFrame = true;
+    // Step 1: this frame's input.
     mInput.BeginFrame(events);
     for (const platform::InputEvent& e : events) {
         if (e.type == platform::InputEventType::FocusLost) NotifyAppPause(true);
         if (e.type == platform::InputEventType::FocusGained) NotifyAppPause(false);
     }
 
-    AdvanceClock(frameSeconds);
+    AdvanceClock(frameSeconds);  // step 2
 
-    mPointers->Dispatch(*this);
+    mPointers->Dispatch(*this);  // step 3: touches, then keys, to the UI
     mFocus->Dispatch(*this);
-    RunStartsAndUpdates();
-    mScheduler->Run();
+    RunStartsAndUpdates();       // step 4
+    mScheduler->Run();           // step 5
 
+    // Step 6: destruction, then the requested scene.
     EndOfFrame();
     if (mPendingScene >= 0) {
         const int index = mPendingScene;
@@ -134,7 +138,7 @@ void Engine::Frame(std::span<const platform::InputEvent> events, float frameSeco
     mInFrame = false;
 
     mFocus->Settle(*this);
-    if (render == Render::DrawList) BuildDrawList();
+    if (render == Render::DrawList) BuildDrawList();  // step 7
 }
 
 bool Engine::Soonest(float& gameAt, float& realAt) const {

@@ -22,6 +22,9 @@ fi
 export NODE_PATH=/usr/share/nodejs  # emscripten's optimiser needs acorn from there
 cmake --preset web -G Ninja >/dev/null
 cmake --build build/web -j"$(nproc)"
+# The font is served with its licence beside it.
+[ -s build/web/page/DejaVu-LICENSE.txt ] && ls build/web/page/*.woff2 >/dev/null 2>&1 ||
+  { echo "web tests: the page lacks its font or the font's licence" >&2; exit 1; }
 python3 tests/web/browser_test.py build/web/page "$exe" --chromium "$chromium" --shots build/web/shots
 # The page as an installed app: manifest and icons, compressed delivery, offline starts, updates.
 python3 tests/web/pwa_test.py build/web --chromium "$chromium" --shots build/web/shots
