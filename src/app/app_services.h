@@ -1,8 +1,7 @@
 #pragma once
-// The one set of platform services the game reads: the facades (Prefs, the clock stamps, ads,
-// the network check, privacy) take their service from here. Analytics is the exception: it is
-// still handed its two services by Analytics::SetServices (from launch/run_wiring), and the
-// two analytics fields here are not read yet. A launcher or a test fixture installs a set for
+// The one set of platform services the game reads: every facade (Prefs, the clock stamps, ads,
+// analytics, the network check, privacy) takes its service from here, with the run's rules
+// beside them. A launcher (through launch/run_session) or a test fixture installs a set for
 // its scope; the set before it comes back at the end, so no test leaks a service into the next.
 // Null where nothing implements a service yet: callers treat null as "not available".
 #include "app/run_rules.h"
