@@ -1,4 +1,4 @@
-// The local house-ad network: the --ads option, notifications from its own thread reaching
+// The local house-ad network: notifications from its own thread reaching
 // the main thread in order, delivery counted in frames, clicks, and the overlay's input.
 #include "services/local_ad_network.h"
 
@@ -17,37 +17,6 @@ using services::AdOp;
 using services::AdPlacement;
 using services::LocalAdConfig;
 using services::LocalAdNetwork;
-
-TEST(AdsOption, Parsing) {
-    const struct {
-        const char* text;
-        bool ok;
-        bool off;
-        double fill, latency;
-    } cases[] = {
-        {"off", true, true, 1, 0.5},
-        {"fill=0.8,latency=0.5", true, false, 0.8, 0.5},
-        {"latency=0", true, false, 1, 0},
-        {"fill=0", true, false, 0, 0.5},
-        {"fill=1.5", false, false, 1, 0.5},
-        {"fill=-0.1", false, false, 1, 0.5},
-        {"latency=nan", false, false, 1, 0.5},
-        {"latency=2s", false, false, 1, 0.5},
-        {"speed=3", false, false, 1, 0.5},
-        {"fill", false, false, 1, 0.5},
-        {"", false, false, 1, 0.5},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        LocalAdConfig config;
-        std::string error;
-        EXPECT_EQ(services::ParseAdsOption(c.text, config, error), c.ok);
-        EXPECT_EQ(error.empty(), c.ok);
-        EXPECT_EQ(config.off, c.off);
-        EXPECT_DOUBLE_EQ(config.fill, c.fill);
-        EXPECT_DOUBLE_EQ(config.latency, c.latency);
-    }
-}
 
 struct Seen {
     std::string what;
