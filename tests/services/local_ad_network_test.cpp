@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "fakes/ads_world.h"
+#include "support/ads_world.h"
 
 namespace {
 
@@ -64,14 +64,14 @@ TEST(LocalAdNetworkThread, NotificationsReachTheMainThreadInOrder) {
     MainThreadExecutor::ClearAll();
 }
 
-class LocalNetworkWithManager : public fakes::AdsWorld {
+class LocalNetworkWithManager : public support::AdsWorld {
 public:
     void TearDown() override {
-        fakes::AdsWorld::TearDown();
+        support::AdsWorld::TearDown();
         local.reset();
     }
     void Begin(LocalAdConfig config, LocalAdNetwork::Delivery delivery) {
-        local = std::make_unique<LocalAdNetwork>(config, &opener, delivery);
+        local = std::make_unique<LocalAdNetwork>(config, &urls, delivery);
         // The sink is called on the network's thread too; only frame delivery keeps it on this one.
         if (delivery == LocalAdNetwork::Delivery::Frames)
             local->SetTraceSink([this](AdPlacement p, AdOp op, std::optional<bool> npa) {
@@ -150,8 +150,8 @@ TEST_F(LocalNetworkWithManager, ABannerClickOpensThePromotionAndCounts) {
     EXPECT_TRUE(local->Tap(540, 20));
     Frame(2);
     EXPECT_EQ(gm().bannerClickCount, 1);
-    ASSERT_EQ(opener.opened().size(), 1u);
-    EXPECT_EQ(opener.opened()[0], services::HouseCatalogue()[0].url);
+    ASSERT_EQ(urls.opened().size(), 1u);
+    EXPECT_EQ(urls.opened()[0], services::HouseCatalogue()[0].url);
     EXPECT_EQ(trace.back(), "banner leave");
 }
 
@@ -200,11 +200,11 @@ TEST_F(LocalNetworkWithManager, TapsInTheAdsFirstHalfSecondOpenNothing) {
         Frame(2);
         ASSERT_TRUE(ads().ShowInterstitial());
         Frame(c.frames);
-        const std::size_t opened = opener.opened().size();
+        const std::size_t opened = urls.opened().size();
         const int clicks = gm().interstitialClickCount;
         EXPECT_TRUE(local->Tap(540, 960));  // taken either way: nothing reaches the game
         Frame(2);
-        EXPECT_EQ(opener.opened().size() - opened, c.clicks ? 1u : 0u);
+        EXPECT_EQ(urls.opened().size() - opened, c.clicks ? 1u : 0u);
         EXPECT_EQ(gm().interstitialClickCount - clicks, c.clicks ? 1 : 0);
     }
 }
@@ -224,10 +224,10 @@ TEST_F(LocalNetworkWithManager, AFingerFromBeforeTheAdOpenedNeverClicksIt) {
     Step(60);
     backend->TouchUp(3, 540, 960);
     Step(2);
-    EXPECT_TRUE(opener.opened().empty());
+    EXPECT_TRUE(urls.opened().empty());
     backend->Tap(540, 960, 4);
     Step(2);
-    EXPECT_EQ(opener.opened().size(), 1u);
+    EXPECT_EQ(urls.opened().size(), 1u);
     EXPECT_EQ(gm().interstitialClickCount, 1);
     backend->SetAdOverlay(nullptr);
 }
