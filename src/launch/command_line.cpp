@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "gameplay/board_geometry.h"
+#include "launch/ads_option.h"
 #include "launch/script_reader.h"
 
 namespace launch {
@@ -114,7 +115,7 @@ int ParseArgs(int argc, char** argv, Options& o) {
         } else if (a == "--ads") {
             if (!value(v)) return fail("--ads needs off or fill=F,latency=S");
             std::string why;
-            if (!services::ParseAdsOption(v, o.ads, why)) return fail(why);
+            if (!ParseAdsOption(v, o.ads, why)) return fail(why);
             o.adsGiven = true;
             o.adsText = v;
         } else if (a == "--seed") {

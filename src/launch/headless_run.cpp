@@ -9,6 +9,7 @@
 #include "backends/headless/headless_backend.h"
 #include "content/board_sizes.h"
 #include "engine/object_path.h"
+#include "launch/ads_option.h"
 #include "launch/game_setup.h"
 #include "launch/run_session.h"
 #include "launch/run_wiring.h"
@@ -71,7 +72,7 @@ bool ApplyHeader(const ScriptHeader& header, const Options& o, HeadlessOptions& 
         h.rules = RunRules::Desktop();
         h.rules.showFpsAtStart = fps;
     }
-    if (header.ads && !o.adsGiven && !services::ParseAdsOption(*header.ads, h.ads, error)) return false;
+    if (header.ads && !o.adsGiven && !ParseAdsOption(*header.ads, h.ads, error)) return false;
     return true;
 }
 

@@ -4,6 +4,9 @@
 // tell: loads complete after a latency, notifications arrive on the network's own thread,
 // a click leaves the app through the URL opener, and full-screen ads take every touch and key.
 // Headless runs replace the thread by delivery counted in frames, so a replay stays the same.
+// Its parts: local_ad_network.cpp the ads' lifecycle and the delivery thread,
+// local_ad_catalogue.cpp which promotion a view carries, local_ad_overlay_layout.cpp where the
+// views go and what they draw, local_ad_input.cpp taps and keys.
 #include <array>
 #include <chrono>
 #include <condition_variable>
@@ -12,7 +15,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -23,20 +25,17 @@
 #include "platform/display.h"
 #include "platform/text.h"
 #include "platform/url_opener.h"
+#include "services/local_ad_catalogue.h"
 
 namespace services {
 
+// What --ads asks of the network (launch/ads_option.h reads it).
 struct LocalAdConfig {
     bool off = false;       // every load fails
     double fill = 1.0;      // share of requests that get an ad, 0 to 1
     double latency = 0.5;   // seconds from a request to its notification
     std::uint64_t seed = 1; // which requests go unfilled
 };
-
-// "off", or comma-separated key=value pairs of fill (0 to 1), latency (seconds, >= 0) and
-// seed. Starts from what out holds; on a bad text returns false with a one-line message and
-// leaves out as it was.
-bool ParseAdsOption(std::string_view text, LocalAdConfig& out, std::string& error);
 
 enum class AdPlacement : std::uint8_t { Banner, Rectangle, Interstitial, Video };
 enum class AdOp : std::uint8_t { Load, Loaded, Failed, Show, Hide, Destroy, Opening, Closed, Leave, Reward };
@@ -51,28 +50,6 @@ struct AdRequestRecord {
     std::string adUnitId;
     bool npa;
 };
-
-// What the player has on now, as far as our own promotions care; zero columns: not known.
-struct PlayerSetup {
-    bool instantDrop = false;
-    int columns = 0, rows = 0;  // the board played
-    bool operator==(const PlayerSetup&) const = default;
-};
-
-struct Promotion {
-    // What a promotion asks of the player, so one that asks for what they have is not shown.
-    enum class Suggests : std::uint8_t { Nothing, InstantDrop, BiggerBoard, SmallerBoard };
-    const char* title;
-    const char* line;  // the options screen's words for what it names
-    const char* url;   // plain https addresses of our own pages
-    float r, g, b;
-    Suggests suggests = Suggests::Nothing;
-    int columns = 0, rows = 0;  // the board it names
-};
-std::span<const Promotion> HouseCatalogue();
-// False for a promotion that suggests what the player already has: a setting that is on, the
-// board they play, or a bigger (smaller) board to one who plays a bigger (smaller) one.
-bool Fits(const Promotion& promotion, const PlayerSetup& setup);
 
 class LocalAdNetwork final : public platform::IAdNetwork, public platform::IAdOverlay {
 public:

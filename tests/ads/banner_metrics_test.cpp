@@ -1,13 +1,13 @@
 // The banner's room on screen and the rectangle's position, across screens.
 #include <gtest/gtest.h>
 
-#include "fakes/ads_world.h"
 #include "platform/ad_network.h"
+#include "support/ads_world.h"
 
 namespace {
 
 using Kind = fakes::ScriptedAdNetwork::Kind;
-using Metrics = fakes::AdsWorld;
+using Metrics = support::AdsWorld;
 
 TEST_F(Metrics, BannerHeightWhenTheViewReportsNothing) {
     const struct {

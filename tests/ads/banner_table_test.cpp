@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "fakes/ads_world.h"
+#include "support/ads_world.h"
 
 namespace {
 
 using Kind = fakes::ScriptedAdNetwork::Kind;
 
-class Banners : public fakes::AdsWorld {
+class Banners : public support::AdsWorld {
 public:
     // V L G W for the bottom banner.
     std::string BannerFlags() {

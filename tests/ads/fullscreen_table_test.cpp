@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "fakes/ads_world.h"
+#include "support/ads_world.h"
 
 namespace {
 
 using Kind = fakes::ScriptedAdNetwork::Kind;
 
-class FullScreen : public fakes::AdsWorld {
+class FullScreen : public support::AdsWorld {
 public:
     std::string Flags() {
         AdsManager& a = ads();

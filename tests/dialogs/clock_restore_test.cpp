@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dialogs/quit_to_main_menu_dialog.h"
-#include "fakes/ads_world.h"
+#include "support/ads_world.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ using Kind = fakes::ScriptedAdNetwork::Kind;
 
 enum class Act { ShowAd, AdCloses, Pause, PauseHides };
 
-class ClockRestore : public fakes::AdsWorld {
+class ClockRestore : public support::AdsWorld {
 public:
     void MakePauseDialog() {
         engine::Object* o = engine->CreateObject("QuitToMainMenuDialog");

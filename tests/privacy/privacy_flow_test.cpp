@@ -8,16 +8,16 @@
 #include "content/privacy_dialogs.h"
 #include "engine/button.h"
 #include "engine/rect_transform.h"
-#include "fakes/ads_world.h"
 #include "privacy/eu_user_dialog.h"
 #include "privacy/privacy_consent.h"
 #include "privacy/privacy_policy_dialog.h"
+#include "support/ads_world.h"
 
 namespace {
 
 using Kind = fakes::ScriptedAdNetwork::Kind;
 
-class Privacy : public fakes::AdsWorld {
+class Privacy : public support::AdsWorld {
 public:
     void Boot() {
         Start();
@@ -30,7 +30,6 @@ public:
         net.Reset();
         Boot();
     }
-    DialogManager& dm() { return *GameManager::dialogManager.get(); }
     DialogWindow* top() { return dm().activeDialog(); }
     std::string TopName() { return top() ? top()->object()->name() : "none"; }
     // Presses a button of the top dialog by name, as a tap would.
@@ -198,7 +197,7 @@ TEST_F(Privacy, ThePolicyLinkReportsThenOpensAndTheDialogStays) {
     TakeAnalytics();
     Press(content::kPrivacyPolicyButton);
     EXPECT_EQ(TakeAnalytics(), (std::vector<std::string>{"standard custom privacy open_url="}));
-    EXPECT_EQ(opener.opened(), (std::vector<std::string>{PrivacyConsent::PRIVACY_POLICY_URL}));
+    EXPECT_EQ(urls.opened(), (std::vector<std::string>{PrivacyConsent::PRIVACY_POLICY_URL}));
     EXPECT_NE(top(), nullptr);
 }
 

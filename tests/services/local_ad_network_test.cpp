@@ -1,4 +1,4 @@
-// The local house-ad network: the --ads option, notifications from its own thread reaching
+// The local house-ad network: notifications from its own thread reaching
 // the main thread in order, delivery counted in frames, clicks, and the overlay's input.
 #include "services/local_ad_network.h"
 
@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "fakes/ads_world.h"
+#include "support/ads_world.h"
 
 namespace {
 
@@ -17,37 +17,6 @@ using services::AdOp;
 using services::AdPlacement;
 using services::LocalAdConfig;
 using services::LocalAdNetwork;
-
-TEST(AdsOption, Parsing) {
-    const struct {
-        const char* text;
-        bool ok;
-        bool off;
-        double fill, latency;
-    } cases[] = {
-        {"off", true, true, 1, 0.5},
-        {"fill=0.8,latency=0.5", true, false, 0.8, 0.5},
-        {"latency=0", true, false, 1, 0},
-        {"fill=0", true, false, 0, 0.5},
-        {"fill=1.5", false, false, 1, 0.5},
-        {"fill=-0.1", false, false, 1, 0.5},
-        {"latency=nan", false, false, 1, 0.5},
-        {"latency=2s", false, false, 1, 0.5},
-        {"speed=3", false, false, 1, 0.5},
-        {"fill", false, false, 1, 0.5},
-        {"", false, false, 1, 0.5},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        LocalAdConfig config;
-        std::string error;
-        EXPECT_EQ(services::ParseAdsOption(c.text, config, error), c.ok);
-        EXPECT_EQ(error.empty(), c.ok);
-        EXPECT_EQ(config.off, c.off);
-        EXPECT_DOUBLE_EQ(config.fill, c.fill);
-        EXPECT_DOUBLE_EQ(config.latency, c.latency);
-    }
-}
 
 struct Seen {
     std::string what;
@@ -95,14 +64,14 @@ TEST(LocalAdNetworkThread, NotificationsReachTheMainThreadInOrder) {
     MainThreadExecutor::ClearAll();
 }
 
-class LocalNetworkWithManager : public fakes::AdsWorld {
+class LocalNetworkWithManager : public support::AdsWorld {
 public:
     void TearDown() override {
-        fakes::AdsWorld::TearDown();
+        support::AdsWorld::TearDown();
         local.reset();
     }
     void Begin(LocalAdConfig config, LocalAdNetwork::Delivery delivery) {
-        local = std::make_unique<LocalAdNetwork>(config, &opener, delivery);
+        local = std::make_unique<LocalAdNetwork>(config, &urls, delivery);
         // The sink is called on the network's thread too; only frame delivery keeps it on this one.
         if (delivery == LocalAdNetwork::Delivery::Frames)
             local->SetTraceSink([this](AdPlacement p, AdOp op, std::optional<bool> npa) {
@@ -181,8 +150,8 @@ TEST_F(LocalNetworkWithManager, ABannerClickOpensThePromotionAndCounts) {
     EXPECT_TRUE(local->Tap(540, 20));
     Frame(2);
     EXPECT_EQ(gm().bannerClickCount, 1);
-    ASSERT_EQ(opener.opened().size(), 1u);
-    EXPECT_EQ(opener.opened()[0], services::HouseCatalogue()[0].url);
+    ASSERT_EQ(urls.opened().size(), 1u);
+    EXPECT_EQ(urls.opened()[0], services::HouseCatalogue()[0].url);
     EXPECT_EQ(trace.back(), "banner leave");
 }
 
@@ -231,11 +200,11 @@ TEST_F(LocalNetworkWithManager, TapsInTheAdsFirstHalfSecondOpenNothing) {
         Frame(2);
         ASSERT_TRUE(ads().ShowInterstitial());
         Frame(c.frames);
-        const std::size_t opened = opener.opened().size();
+        const std::size_t opened = urls.opened().size();
         const int clicks = gm().interstitialClickCount;
         EXPECT_TRUE(local->Tap(540, 960));  // taken either way: nothing reaches the game
         Frame(2);
-        EXPECT_EQ(opener.opened().size() - opened, c.clicks ? 1u : 0u);
+        EXPECT_EQ(urls.opened().size() - opened, c.clicks ? 1u : 0u);
         EXPECT_EQ(gm().interstitialClickCount - clicks, c.clicks ? 1 : 0);
     }
 }
@@ -255,10 +224,10 @@ TEST_F(LocalNetworkWithManager, AFingerFromBeforeTheAdOpenedNeverClicksIt) {
     Step(60);
     backend->TouchUp(3, 540, 960);
     Step(2);
-    EXPECT_TRUE(opener.opened().empty());
+    EXPECT_TRUE(urls.opened().empty());
     backend->Tap(540, 960, 4);
     Step(2);
-    EXPECT_EQ(opener.opened().size(), 1u);
+    EXPECT_EQ(urls.opened().size(), 1u);
     EXPECT_EQ(gm().interstitialClickCount, 1);
     backend->SetAdOverlay(nullptr);
 }
