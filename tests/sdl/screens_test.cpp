@@ -21,6 +21,7 @@
 #include "dialogs/dialog_manager.h"
 #include "dialogs/quit_game_dialog.h"
 #include "engine/random.h"
+#include "gameplay/board_geometry.h"
 #include "gameplay/game_controller.h"
 #include "gameplay/object_pooler.h"
 #include "fakes/memory_settings_store.h"
