@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Checks the include rules of the layer table in ARCHITECTURE.md: which folder of src/ may
 # include which. Prints one line per breach and exits 1; silent and 0 when all is well.
+# The build holds the same table (blockfall_layer in CMakeLists.txt: a wrong include fails to
+# compile); this is the quick first word, and it names the rule that was broken.
 #   tools/check_includes.sh [SRC_DIR]     (default: the src/ beside this script)
 set -uo pipefail
 src="${1:-$(cd "$(dirname "$0")/.." && pwd)/src}"
