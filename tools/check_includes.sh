@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Checks the include rules of the layer table in docs/ARCHITECTURE.md ("Layers"): which folder
 # of src/ may include which. Prints one line per breach and exits 1; silent and 0 when all is well.
+# The build holds the same table (blockfall_layer in CMakeLists.txt: a wrong include fails to
+# compile); this is the quick first word, and it names the rule that was broken.
 #   tools/check_includes.sh [SRC_DIR]     (default: the src/ beside this script)
 set -uo pipefail
 src="${1:-$(cd "$(dirname "$0")/.." && pwd)/src}"
@@ -9,7 +11,9 @@ src="${1:-$(cd "$(dirname "$0")/.." && pwd)/src}"
 cd "$src" || exit 2
 find . -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' \) -print0 | sort -z | xargs -0 awk '
 BEGIN {
-  subsystems = "gameplay app menu dialogs ads privacy analytics animation util"
+  # The game subsystems include each other as the design needs; below them util/ (plain
+  # helpers), above them ui/ (the screen components that follow the game manager) and content/.
+  subsystems = "gameplay app menu dialogs ads privacy analytics animation"
   n = split(subsystems, s, " ")
   for (i = 1; i <= n; ++i) isSub[s[i]] = 1
   status = 0
@@ -25,21 +29,27 @@ function layerOf(rel,   parts, k) {
 function allowedFor(l) {
   if (l == "platform") return "platform"
   if (l == "engine") return "engine platform"
-  if (l in isSub) return "engine platform " subsystems
+  if (l == "util") return "engine platform util"
+  if (l == "app/*.h") return "engine platform util app"
+  if (l in isSub) return "engine platform util " subsystems
+  if (l == "ui") return "engine platform util ui " subsystems
   if (l ~ /^backends\//) return "platform engine " l
   if (l == "services") return "platform services"
-  if (l == "content") return "engine platform content " subsystems
+  if (l == "content") return "engine platform util ui content " subsystems
   if (l == "launch") return "*"
   if (l == "main.cpp") return "launch"
   return "?"
 }
 # Layers whose <...> includes are the standard library only: no SDL, curl or system headers.
 function stdOnly(l) {
-  return l == "platform" || l == "engine" || (l in isSub) || l == "content" || l == "main.cpp"
+  return l == "platform" || l == "engine" || l == "util" || l == "app/*.h" || (l in isSub) || l == "ui" || l == "content" || l == "main.cpp"
 }
 FNR == 1 {
   rel = FILENAME; sub(/^\.\//, "", rel)
-  layer = layerOf(rel); allowed = allowedFor(layer)
+  layer = layerOf(rel)
+  # The headers of app/ are read by every subsystem: they name none above app/ (its .cpp may).
+  if (layer == "app" && rel ~ /\.(h|hpp)$/) layer = "app/*.h"
+  allowed = allowedFor(layer)
   if (allowed == "?") { print rel ": not in any layer of the table in docs/ARCHITECTURE.md"; status = 1 }
   delete ok; m = split(allowed, a, " "); for (i = 1; i <= m; ++i) ok[a[i]] = 1
 }

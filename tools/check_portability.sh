@@ -5,7 +5,7 @@
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cxx="${CLANGXX:-clang++-14}"
-dirs=(engine gameplay app dialogs util content animation analytics menu ads privacy backends/headless)
+dirs=(engine gameplay app dialogs util ui content animation analytics menu ads privacy backends/headless)
 flags=(-std=c++20 -stdlib=libc++ -Wall -Wextra -Werror -ffp-contract=off -I"$root/src")
 
 if ! command -v "$cxx" >/dev/null 2>&1; then

@@ -10,22 +10,36 @@
 #include "dialogs/dialog_manager.h"
 #include "dialogs/toast_manager.h"
 #include "platform/http.h"
+#include "privacy/privacy_consent.h"
 #include "util/saturating.h"
+#include "util/screen_util.h"
 
 namespace {
 // The keys of the known boards are made once: the HUD reads the best score every frame.
 const std::string& HighscoreKey(int boardType) {
     static const auto keys = [] {
-        std::array<std::string, board_geometry::kBoardTypes> k;
-        for (int t = 0; t < board_geometry::kBoardTypes; ++t) k[t] = settings_keys::PerBoardKey(settings_keys::kHighscoreBoard, t);
+        std::array<std::string, settings_keys::kBoardTypes> k;
+        for (int t = 0; t < settings_keys::kBoardTypes; ++t) k[t] = settings_keys::PerBoardKey(settings_keys::kHighscoreBoard, t);
         return k;
     }();
     static std::string other;  // a board outside the table (a hand-edited file)
-    if (board_geometry::IsBoardType(boardType)) return keys[boardType];
+    if (boardType >= 0 && boardType < settings_keys::kBoardTypes) return keys[boardType];
     other = settings_keys::PerBoardKey(settings_keys::kHighscoreBoard, boardType);
     return other;
 }
 }  // namespace
+
+const char* const GameManager::PRIVACY_POLICY_URL = PrivacyConsent::PRIVACY_POLICY_URL;
+
+bool GameManager::isFirstGameStart() const { return PrivacyConsent::isFirstGameStart(); }
+bool GameManager::isEuUser() const { return PrivacyConsent::isEuUser(); }
+bool GameManager::isPersonalizedAds() const { return PrivacyConsent::isPersonalizedAds(); }
+bool GameManager::isPrivacyConsentGiven() const { return PrivacyConsent::isPrivacyConsentGiven(); }
+void GameManager::PrivacySetEuUser(bool euUser) { PrivacyConsent::PrivacySetEuUser(euUser); }
+void GameManager::PrivacyConsentGiven(bool personalizedAds) { PrivacyConsent::PrivacyConsentGiven(personalizedAds); }
+void GameManager::SetFirstGameStart(bool value) { PrivacyConsent::SetFirstGameStart(value); }
+void GameManager::SetEuUser(bool value) { PrivacyConsent::SetEuUser(value); }
+void GameManager::SetPersonalizedAds(bool value) { PrivacyConsent::SetPersonalizedAds(value); }
 
 void GameManager::OnCreated() {
     Singleton<GameManager>::OnCreated();

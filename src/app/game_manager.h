@@ -9,8 +9,7 @@
 #include "engine/audio_source.h"
 #include "engine/event.h"
 #include "engine/routine.h"
-#include "privacy/privacy_consent.h"
-#include "util/screen_util.h"
+#include "util/orientation.h"
 
 class AdsManager;
 class DialogManager;
@@ -50,7 +49,7 @@ public:
     static constexpr const char* IOS_STORE_APP_URL = "https://apps.apple.com/app/blockfall/id0000000000";
     static constexpr const char* WINDOWS_PHONE_STORE_DEVELOPER_URL = "https://www.microsoft.com/store/search?publisher=Tervane";
     static constexpr const char* WINDOWS_PHONE_STORE_APP_URL = "";
-    static constexpr const char* PRIVACY_POLICY_URL = PrivacyConsent::PRIVACY_POLICY_URL;
+    static const char* const PRIVACY_POLICY_URL;  // the consent's own, set in the .cpp
     static constexpr const char* CONNECTION_TEST_URL = "https://www.google.com/";
 
     // Shown when the settings file could not be read at start.
@@ -64,7 +63,7 @@ public:
     static inline engine::Ref<AdsManager> ads;
     static inline engine::Ref<MainThreadExecutor> mainThreadExecutor;
 
-    static inline engine::Event<ScreenUtil::Orientation> OnScreenOrientationChanged;
+    static inline engine::Event<Orientation> OnScreenOrientationChanged;
     static inline engine::Event<float, float> OnScreenResolutionChanged;
     static inline engine::Event<bool> OnInternetConnectionStatusChanged;
 
@@ -100,12 +99,12 @@ public:
     void SetCanShowFeedbackDialog(bool value);
 
     // The privacy answers live with the consent logic; these are the manager's face of them.
-    bool isFirstGameStart() const { return PrivacyConsent::isFirstGameStart(); }
-    bool isEuUser() const { return PrivacyConsent::isEuUser(); }
-    bool isPersonalizedAds() const { return PrivacyConsent::isPersonalizedAds(); }
-    bool isPrivacyConsentGiven() const { return PrivacyConsent::isPrivacyConsentGiven(); }
-    void PrivacySetEuUser(bool euUser) { PrivacyConsent::PrivacySetEuUser(euUser); }
-    void PrivacyConsentGiven(bool personalizedAds) { PrivacyConsent::PrivacyConsentGiven(personalizedAds); }
+    bool isFirstGameStart() const;
+    bool isEuUser() const;
+    bool isPersonalizedAds() const;
+    bool isPrivacyConsentGiven() const;
+    void PrivacySetEuUser(bool euUser);
+    void PrivacyConsentGiven(bool personalizedAds);
 
     // Result of the last finished connection test; false until one finishes.
     bool isInternetConnection() const { return mIsInternetConnection; }
@@ -141,9 +140,9 @@ public:
 
 private:
     void LoadPrefs();
-    void SetFirstGameStart(bool value) { PrivacyConsent::SetFirstGameStart(value); }
-    void SetEuUser(bool value) { PrivacyConsent::SetEuUser(value); }
-    void SetPersonalizedAds(bool value) { PrivacyConsent::SetPersonalizedAds(value); }
+    void SetFirstGameStart(bool value);
+    void SetEuUser(bool value);
+    void SetPersonalizedAds(bool value);
     engine::Routine CheckScreenChange();
     // Whether a look of CheckScreenChange would do anything now.
     bool ScreenChangeToTell() const;
@@ -151,7 +150,7 @@ private:
 
     int mGameStartedCount = 0;
     bool mCheckScreenOrientationChange = false;
-    ScreenUtil::Orientation mPrevScreenOrientation = ScreenUtil::Orientation::Portrait;
+    Orientation mPrevScreenOrientation = Orientation::Portrait;
     bool mCheckScreenResolutionChange = false;
     int mScreenWidth = 0;
     int mScreenHeight = 0;

@@ -15,7 +15,7 @@ const KeyInfo* Find(std::string_view key) {
         }
         if (key.size() == name.size() + 1 && key.substr(0, name.size()) == name) {
             const int board = key.back() - '0';
-            if (board_geometry::IsBoardType(board)) return k;
+            if (board >= 0 && board < kBoardTypes) return k;
         }
     }
     return nullptr;

@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "gameplay/board_geometry.h"
 #include "platform/settings_store.h"
 
 namespace settings_keys {
@@ -42,6 +41,8 @@ struct KeyInfo {
     }
 };
 
+// The boards the game has ("options_board_type" 0 to 7); gameplay/board_geometry.h holds their sizes.
+inline constexpr int kBoardTypes = 8;
 // Speeds above this are no game (a piece would cross the board in a frame).
 inline constexpr double kMaxSpeed = 16;
 // The block sets the game ships: the resource folders "blocks_1" to "blocks_5".
@@ -52,7 +53,7 @@ inline constexpr KeyInfo kSpeed{
     .name = "options_speed", .kind = Kind::Float, .defaultValue = 1.0, .min = 0, .max = kMaxSpeed, .minExclusive = true,
     .what = "a speed"};
 inline constexpr KeyInfo kBoardType{.name = "options_board_type", .kind = Kind::Int, .defaultValue = 0, .min = 0,
-                                    .max = board_geometry::kBoardTypes - 1, .what = "a board type"};
+                                    .max = kBoardTypes - 1, .what = "a board type"};
 inline constexpr KeyInfo kShowBlockOutline{"options_show_block_outline", Kind::Bool, 1};
 inline constexpr KeyInfo kImmediateBlockFall{"options_immediate_block_fall", Kind::Bool, 0};
 inline constexpr KeyInfo kContinuousMovement{"options_continuous_movement", Kind::Bool, 0};

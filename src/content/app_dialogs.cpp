@@ -1,15 +1,15 @@
 #include "content/app_dialogs.h"
 
 #include "animation/rotate.h"
-#include "content/theme.h"
 #include "content/ui_builder.h"
 #include "dialogs/feedback_dialog.h"
 #include "dialogs/no_internet_connection_dialog.h"
 #include "dialogs/toast_message.h"
 #include "engine/canvas_group.h"
 #include "engine/ui_focus.h"
+#include "ui/fps_toggle.h"
+#include "ui/theme.h"
 #include "util/fps.h"
-#include "util/fps_toggle.h"
 
 using engine::Object;
 

@@ -3,13 +3,11 @@
 #include <string>
 
 #include "animation/autodisable_particle_system.h"
-#include "content/board_sizes.h"
-#include "content/hud_layout.h"
-#include "content/manager.h"
-#include "content/theme.h"
-#include "content/ui_builder.h"
 #include "animation/number_incerement_animation.h"
 #include "animation/transform_animation.h"
+#include "content/board_sizes.h"
+#include "content/manager.h"
+#include "content/ui_builder.h"
 #include "dialogs/game_over_dialog.h"
 #include "dialogs/new_best_pulse.h"
 #include "dialogs/quit_to_main_menu_dialog.h"
@@ -25,6 +23,8 @@
 #include "gameplay/game_controller.h"
 #include "gameplay/hud_stats.h"
 #include "gameplay/object_pooler.h"
+#include "ui/hud_layout.h"
+#include "ui/theme.h"
 
 using engine::Object;
 using engine::Vec2;

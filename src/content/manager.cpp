@@ -7,11 +7,11 @@
 #include "app/main_thread_executor.h"
 #include "content/app_dialogs.h"
 #include "content/privacy_dialogs.h"
-#include "content/theme.h"
 #include "dialogs/dialog_manager.h"
 #include "dialogs/toast_manager.h"
 #include "engine/audio_source.h"
 #include "engine/resources.h"
+#include "ui/theme.h"
 
 namespace content {
 

@@ -3,12 +3,11 @@
 #include <array>
 #include <string>
 
+#include "animation/transform_animation.h"
 #include "app/settings_keys.h"
 #include "content/manager.h"
 #include "content/setting_labels.h"
-#include "content/theme.h"
 #include "content/ui_builder.h"
-#include "animation/transform_animation.h"
 #include "dialogs/quit_game_dialog.h"
 #include "engine/camera.h"
 #include "engine/canvas_group.h"
@@ -23,6 +22,7 @@
 #include "menu/menu.h"
 #include "menu/options_screen.h"
 #include "menu/screen_fade_in.h"
+#include "ui/theme.h"
 
 using engine::Object;
 using engine::Vec2;

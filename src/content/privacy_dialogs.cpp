@@ -1,11 +1,11 @@
 #include "content/privacy_dialogs.h"
 
-#include "content/theme.h"
 #include "content/ui_builder.h"
 #include "dialogs/dialog_manager.h"
 #include "engine/ui_focus.h"
 #include "privacy/eu_user_dialog.h"
 #include "privacy/privacy_policy_dialog.h"
+#include "ui/theme.h"
 
 using engine::Object;
 using engine::Vec2;

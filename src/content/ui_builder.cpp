@@ -2,13 +2,13 @@
 
 #include "engine/ui_focus.h"
 
-#include "content/theme.h"
 #include "animation/transform_animation.h"
 #include "engine/canvas.h"
 #include "engine/canvas_group.h"
 #include "engine/resources.h"
 #include "menu/screen_fade_in.h"
-#include "util/canvas_fit.h"
+#include "ui/canvas_fit.h"
+#include "ui/theme.h"
 
 namespace content {
 

@@ -1,6 +1,7 @@
 #pragma once
 // Where the board, its pieces and the camera stand in the world, for every board size.
 // The scene that builds the board and the controller that plays on it both read this.
+#include "app/settings_keys.h"
 #include "engine/math.h"
 
 namespace board_geometry {
@@ -10,7 +11,7 @@ struct BoardSize {
     int rows;
 };
 
-inline constexpr int kBoardTypes = 8;
+inline constexpr int kBoardTypes = settings_keys::kBoardTypes;
 inline constexpr BoardSize kBoardSizes[kBoardTypes] = {{10, 18}, {10, 20}, {12, 22}, {12, 24},
                                                        {14, 26}, {14, 28}, {8, 14},  {8, 16}};
 

@@ -7,6 +7,7 @@
 #include "menu/blocks_selection_screen.h"
 #include "menu/menu.h"
 #include "menu/options_screen.h"
+#include "privacy/privacy_consent.h"
 
 
 void MainScreen::Show() {

@@ -8,6 +8,7 @@
 #include "engine/image.h"
 #include "engine/text_label.h"
 #include "gameplay/board_geometry.h"
+#include "privacy/privacy_consent.h"
 #include "util/float_text.h"
 
 

@@ -1,10 +1,11 @@
 #pragma once
 // Every question layout code asks about the screen; nothing is cached.
 #include "engine/math.h"
+#include "util/orientation.h"
 
 class ScreenUtil {
 public:
-    enum class Orientation { Portrait = 0, Landscape = 1 };
+    using Orientation = ::Orientation;
 
     static int width();
     static int height();

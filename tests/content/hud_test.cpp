@@ -4,7 +4,6 @@
 
 #include "animation/number_incerement_animation.h"
 #include "animation/transform_animation.h"
-#include "content/hud_layout.h"
 #include "dialogs/game_over_dialog.h"
 #include "engine/camera.h"
 #include "engine/rect_transform.h"
@@ -13,7 +12,8 @@
 #include "gameplay/board_geometry.h"
 #include "gameplay/hud_stats.h"
 #include "support/game_fixture.h"
-#include "util/fps_toggle.h"
+#include "ui/fps_toggle.h"
+#include "ui/hud_layout.h"
 
 namespace {
 

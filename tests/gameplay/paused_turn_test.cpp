@@ -2,11 +2,11 @@
 // screen under the pause dialog, not only once the game runs again.
 #include <string>
 
-#include "content/hud_layout.h"
 #include "dialogs/quit_to_main_menu_dialog.h"
 #include "engine/camera.h"
 #include "gameplay/board_geometry.h"
 #include "support/game_fixture.h"
+#include "ui/hud_layout.h"
 
 namespace {
 

@@ -15,7 +15,6 @@
 #include "backends/sdl/picture.h"
 #include "content/game_scene.h"
 #include "content/manager.h"
-#include "content/theme.h"
 #include "dialogs/dialog_manager.h"
 #include "dialogs/no_internet_connection_dialog.h"
 #include "dialogs/toast_manager.h"
@@ -24,6 +23,7 @@
 #include "fakes/fake_http_client.h"
 #include "fakes/memory_settings_store.h"
 #include "sdl_test_util.h"
+#include "ui/theme.h"
 
 namespace {
 

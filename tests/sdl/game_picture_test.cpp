@@ -4,19 +4,19 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/game_manager.h"
 #include "app/app_services.h"
+#include "app/game_manager.h"
 #include "backends/sdl/desktop.h"
 #include "backends/sdl/picture.h"
 #include "content/game_scene.h"
 #include "content/manager.h"
-#include "content/theme.h"
 #include "engine/camera.h"
 #include "engine/random.h"
 #include "engine/rect_transform.h"
 #include "fakes/memory_settings_store.h"
 #include "gameplay/game_controller.h"
 #include "sdl_test_util.h"
+#include "ui/theme.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include <algorithm>
 
 #include "app/game_manager.h"
-#include "content/theme.h"
 #include "engine/engine.h"
 #include "engine/image.h"
 #include "engine/rect_transform.h"
 #include "engine/sprite_renderer.h"
 #include "engine/text_label.h"
 #include "gameplay/board_geometry.h"
+#include "ui/theme.h"
 #include "util/screen_util.h"
 
 class HudLayout : public engine::Component {

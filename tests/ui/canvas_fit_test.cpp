@@ -1,4 +1,4 @@
-#include "util/canvas_fit.h"
+#include "ui/canvas_fit.h"
 
 #include <gtest/gtest.h>
 

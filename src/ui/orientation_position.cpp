@@ -1,4 +1,4 @@
-#include "util/orientation_position.h"
+#include "ui/orientation_position.h"
 
 #include "app/game_manager.h"
 #include "engine/rect_transform.h"

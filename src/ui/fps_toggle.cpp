@@ -1,4 +1,4 @@
-#include "util/fps_toggle.h"
+#include "ui/fps_toggle.h"
 
 #include "app/app_services.h"
 
