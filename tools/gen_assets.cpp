@@ -5,11 +5,13 @@
 // Writes OUTDIR/blocks_1..blocks_5 (seven 64x64 cells each, file name = piece
 // family), OUTDIR/ui (tintable white pictures) and OUTDIR/sounds. Everything is
 // computed from formulas, so the output is the same on every run and machine.
+// The drawing core is in gen_assets_draw.*, the sound clips in gen_assets_sound.*.
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -19,259 +21,13 @@
 #include <system_error>
 #include <vector>
 
+#include "gen_assets_draw.h"
+#include "gen_assets_sound.h"
+
 namespace fs = std::filesystem;
 
+namespace gen_assets {
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-
-// ---------------------------------------------------------------------------
-// Colour and shape helpers
-// ---------------------------------------------------------------------------
-
-struct Color {
-  double r = 0, g = 0, b = 0, a = 0;
-};
-
-constexpr Color Rgb(int r, int g, int b, double a = 1.0) {
-  return Color{r / 255.0, g / 255.0, b / 255.0, a};
-}
-
-constexpr Color kWhite{1, 1, 1, 1};
-constexpr Color kBlack{0, 0, 0, 1};
-constexpr Color kClear{0, 0, 0, 0};
-
-// std::hypot guards against overflow we never meet here, at several times the cost.
-double Hypot(double x, double y) { return std::sqrt(x * x + y * y); }
-
-double Clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
-
-double SmoothStep(double e0, double e1, double x) {
-  const double t = Clamp01((x - e0) / (e1 - e0));
-  return t * t * (3.0 - 2.0 * t);
-}
-
-// Mixes colour only; keeps the alpha of a.
-Color Mix(Color a, Color b, double t) {
-  return Color{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a};
-}
-
-Color Lighter(Color c, double t) { return Mix(c, kWhite, t); }
-Color Darker(Color c, double t) { return Mix(c, kBlack, t); }
-
-Color WithAlpha(Color c, double a) { return Color{c.r, c.g, c.b, c.a * a}; }
-
-// Light added on top of an opaque surface, the way a glow reads on a dark tile.
-Color Add(Color base, Color light, double amount) {
-  return Color{std::min(1.0, base.r + light.r * amount), std::min(1.0, base.g + light.g * amount),
-               std::min(1.0, base.b + light.b * amount), base.a};
-}
-
-double Luma(Color c) { return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b; }
-
-Color Grey(double v) { return Color{v, v, v, 1.0}; }
-
-// Samples per pixel side. Edges additionally ramp over one sample, so a 4x4
-// grid gives smooth edges without a visible staircase.
-constexpr int kSuper = 4;
-
-// Coverage of a shape at a sample, given its signed distance (negative inside).
-double Cover(double d) { return Clamp01(0.5 - d * kSuper); }
-
-// Coverage with an edge that is `width` pixels soft.
-double SoftCover(double d, double width) { return Clamp01(0.5 - d / width); }
-
-double SdRoundRect(double x, double y, double x0, double y0, double x1, double y1, double r) {
-  const double cx = (x0 + x1) * 0.5;
-  const double cy = (y0 + y1) * 0.5;
-  const double qx = std::fabs(x - cx) - ((x1 - x0) * 0.5 - r);
-  const double qy = std::fabs(y - cy) - ((y1 - y0) * 0.5 - r);
-  const double ox = std::max(qx, 0.0);
-  const double oy = std::max(qy, 0.0);
-  return Hypot(ox, oy) + std::min(std::max(qx, qy), 0.0) - r;
-}
-
-struct Vec {
-  double x = 0, y = 0;
-};
-
-Vec operator+(Vec a, Vec b) { return {a.x + b.x, a.y + b.y}; }
-Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y}; }
-Vec operator*(Vec a, double s) { return {a.x * s, a.y * s}; }
-double Dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y; }
-double Cross(Vec a, Vec b) { return a.x * b.y - a.y * b.x; }
-double Length(Vec a) { return Hypot(a.x, a.y); }
-
-double SdSegment(Vec p, Vec a, Vec b) {
-  const Vec pa = p - a;
-  const Vec ba = b - a;
-  const double h = Clamp01(Dot(pa, ba) / Dot(ba, ba));
-  return Length(pa - ba * h);
-}
-
-// A polyline stroke with round joins and caps.
-template <std::size_t N>
-double SdStroke(Vec p, const std::array<Vec, N>& pts, double halfWidth) {
-  double d = 1e9;
-  for (std::size_t i = 0; i + 1 < N; ++i) d = std::min(d, SdSegment(p, pts[i], pts[i + 1]));
-  return d - halfWidth;
-}
-
-// Convex triangle, exact inside and close enough outside for edge coverage.
-double SdTriangle(Vec p, Vec a, Vec b, Vec c) {
-  const std::array<Vec, 3> v{a, b, c};
-  const double winding = Cross(b - a, c - a) > 0 ? 1.0 : -1.0;
-  double d = -1e9;
-  for (int i = 0; i < 3; ++i) {
-    const Vec e = v[(i + 1) % 3] - v[i];
-    const double side = -winding * Cross(e, p - v[i]) / Length(e);
-    d = std::max(d, side);
-  }
-  return d;
-}
-
-// ---------------------------------------------------------------------------
-// Pictures
-// ---------------------------------------------------------------------------
-
-struct Image {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> bgra;  // top-down rows
-};
-
-std::uint8_t ToByte(double v) { return static_cast<std::uint8_t>(std::lround(Clamp01(v) * 255.0)); }
-
-struct Premul {
-  double r = 0, g = 0, b = 0, a = 0;
-};
-
-template <class Shade>
-Premul Sample(Shade& shade, double x, double y) {
-  const Color c = shade(x, y);
-  const double a = Clamp01(c.a);
-  return Premul{c.r * a, c.g * a, c.b * a, a};
-}
-
-// `matte` is the colour stored under fully transparent pixels, so filtered
-// edges fade into the shape's own colour rather than into black.
-template <class Shade>
-Image Render(int width, int height, Color matte, Shade shade) {
-  Image img{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4)};
-  // The shader is first read at every pixel corner. A pixel whose corners
-  // agree, or which is a smooth ramp (its centre matches the corners' mean),
-  // is taken from those; the rest get the full grid. An edge crossing a pixel
-  // splits its corners, so edges stay as smooth as with the grid everywhere,
-  // and the tool stays quick in unoptimised builds.
-  constexpr double kFlat = 0.5 / 255.0;
-  constexpr double kRamp = 32.0 / 255.0;
-  std::vector<Premul> above(static_cast<std::size_t>(width) + 1);
-  std::vector<Premul> below(above.size());
-  for (int x = 0; x <= width; ++x) above[x] = Sample(shade, x, 0.0);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x <= width; ++x) below[x] = Sample(shade, x, y + 1.0);
-    for (int x = 0; x < width; ++x) {
-      const std::array<Premul, 4> corner{above[x], above[x + 1], below[x], below[x + 1]};
-      double spread = 0.0;
-      for (int i = 1; i < 4; ++i) {
-        spread = std::max({spread, std::fabs(corner[i].r - corner[0].r), std::fabs(corner[i].g - corner[0].g),
-                           std::fabs(corner[i].b - corner[0].b), std::fabs(corner[i].a - corner[0].a)});
-      }
-      Premul sum;
-      int count = 0;
-      auto add = [&](const Premul& p) {
-        sum.r += p.r;
-        sum.g += p.g;
-        sum.b += p.b;
-        sum.a += p.a;
-        ++count;
-      };
-      bool done = false;
-      if (spread <= kFlat) {
-        for (const Premul& p : corner) add(p);
-        done = true;
-      } else if (spread <= kRamp) {
-        const Premul centre = Sample(shade, x + 0.5, y + 0.5);
-        const Premul mean{(corner[0].r + corner[1].r + corner[2].r + corner[3].r) / 4,
-                          (corner[0].g + corner[1].g + corner[2].g + corner[3].g) / 4,
-                          (corner[0].b + corner[1].b + corner[2].b + corner[3].b) / 4,
-                          (corner[0].a + corner[1].a + corner[2].a + corner[3].a) / 4};
-        const double off = std::max({std::fabs(centre.r - mean.r), std::fabs(centre.g - mean.g),
-                                     std::fabs(centre.b - mean.b), std::fabs(centre.a - mean.a)});
-        if (off <= kFlat) {
-          add(mean);
-          add(centre);
-          done = true;
-        }
-      }
-      if (!done) {
-        constexpr double kStep = 1.0 / kSuper;
-        for (int sy = 0; sy < kSuper; ++sy)
-          for (int sx = 0; sx < kSuper; ++sx) add(Sample(shade, x + (sx + 0.5) * kStep, y + (sy + 0.5) * kStep));
-      }
-      Color out = matte;
-      out.a = sum.a / count;
-      if (sum.a > 0.0) out = Color{sum.r / sum.a, sum.g / sum.a, sum.b / sum.a, sum.a / count};
-      std::uint8_t* px = &img.bgra[(static_cast<std::size_t>(y) * width + x) * 4];
-      px[0] = ToByte(out.b);
-      px[1] = ToByte(out.g);
-      px[2] = ToByte(out.r);
-      px[3] = ToByte(out.a);
-    }
-    above.swap(below);
-  }
-  return img;
-}
-
-void PutU16(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  out.push_back(static_cast<std::uint8_t>(v & 0xFF));
-  out.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
-}
-
-void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  PutU16(out, v & 0xFFFF);
-  PutU16(out, v >> 16);
-}
-
-// 32-bit BMP with a BITMAPV4HEADER and an alpha mask: the smallest header
-// that SDL_LoadBMP and image tools both read as having alpha.
-std::vector<std::uint8_t> EncodeBmp(const Image& img) {
-  constexpr std::uint32_t kFileHeader = 14;
-  constexpr std::uint32_t kInfoHeader = 108;
-  const std::uint32_t pixelBytes = static_cast<std::uint32_t>(img.width) * img.height * 4;
-  std::vector<std::uint8_t> out;
-  out.reserve(kFileHeader + kInfoHeader + pixelBytes);
-  out.push_back('B');
-  out.push_back('M');
-  PutU32(out, kFileHeader + kInfoHeader + pixelBytes);
-  PutU32(out, 0);
-  PutU32(out, kFileHeader + kInfoHeader);
-
-  PutU32(out, kInfoHeader);
-  PutU32(out, static_cast<std::uint32_t>(img.width));
-  PutU32(out, static_cast<std::uint32_t>(img.height));  // positive: bottom-up rows
-  PutU16(out, 1);                                        // planes
-  PutU16(out, 32);                                       // bits per pixel
-  PutU32(out, 3);                                        // BI_BITFIELDS
-  PutU32(out, pixelBytes);
-  PutU32(out, 2835);  // 72 dpi
-  PutU32(out, 2835);
-  PutU32(out, 0);
-  PutU32(out, 0);
-  PutU32(out, 0x00FF0000u);  // red
-  PutU32(out, 0x0000FF00u);  // green
-  PutU32(out, 0x000000FFu);  // blue
-  PutU32(out, 0xFF000000u);  // alpha
-  PutU32(out, 0x73524742u);  // 'sRGB'
-  for (int i = 0; i < 9 + 3; ++i) PutU32(out, 0);  // endpoints, gamma: unused with sRGB
-
-  const std::size_t row = static_cast<std::size_t>(img.width) * 4;
-  for (int y = img.height - 1; y >= 0; --y) {
-    const auto* src = img.bgra.data() + static_cast<std::size_t>(y) * row;
-    out.insert(out.end(), src, src + row);
-  }
-  return out;
-}
 
 // ---------------------------------------------------------------------------
 // Block sets
@@ -597,99 +353,6 @@ Image BoardBackground() {
 }
 
 // ---------------------------------------------------------------------------
-// Sounds
-// ---------------------------------------------------------------------------
-
-constexpr int kRate = 44100;
-
-std::vector<double> Silence(double seconds) {
-  return std::vector<double>(static_cast<std::size_t>(std::lround(seconds * kRate)), 0.0);
-}
-
-// Scales to `peak`, then fades both ends so playback starts and stops without a click.
-void Finish(std::vector<double>& s, double peak, double fadeIn, double fadeOut) {
-  double maxAbs = 0.0;
-  for (double v : s) maxAbs = std::max(maxAbs, std::fabs(v));
-  if (maxAbs > 0.0)
-    for (double& v : s) v *= peak / maxAbs;
-  const auto in = static_cast<std::size_t>(fadeIn * kRate);
-  const auto out = static_cast<std::size_t>(fadeOut * kRate);
-  for (std::size_t i = 0; i < in && i < s.size(); ++i) s[i] *= static_cast<double>(i) / in;
-  for (std::size_t i = 0; i < out && i < s.size(); ++i) s[s.size() - 1 - i] *= static_cast<double>(i) / out;
-}
-
-// Rising arpeggio of bell-like notes.
-std::vector<double> RowCompleted() {
-  std::vector<double> s = Silence(0.35);
-  struct Note {
-    double start, freq, decay;
-  };
-  constexpr std::array<Note, 4> kNotes{{
-      {0.000, 987.77, 0.070},   // B5
-      {0.050, 1244.51, 0.070},  // D#6
-      {0.100, 1479.98, 0.080},  // F#6
-      {0.150, 1975.53, 0.110},  // B6, left to ring
-  }};
-  for (const Note& n : kNotes) {
-    const auto first = static_cast<std::size_t>(n.start * kRate);
-    for (std::size_t i = first; i < s.size(); ++i) {
-      const double t = static_cast<double>(i - first) / kRate;
-      const double env = std::min(1.0, t / 0.004) * std::exp(-t / n.decay);
-      const double w = 2.0 * kPi * n.freq * t;
-      s[i] += env * (std::sin(w) + 0.30 * std::sin(2.0 * w) * std::exp(-t / 0.03) + 0.12 * std::sin(3.0 * w));
-    }
-  }
-  Finish(s, 0.70, 0.003, 0.030);
-  return s;
-}
-
-// Low thump with a falling pitch, plus a short filtered tick on the attack.
-std::vector<double> BlockPositioned() {
-  std::vector<double> s = Silence(0.08);
-  std::uint32_t seed = 0x1234567u;
-  double phase = 0.0;
-  double lowpass = 0.0;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const double t = static_cast<double>(i) / kRate;
-    const double freq = 75.0 + 150.0 * std::exp(-t / 0.012);
-    phase += 2.0 * kPi * freq / kRate;
-    const double thump = std::sin(phase) * std::exp(-t / 0.028);
-    seed = seed * 1664525u + 1013904223u;  // fixed LCG: same clip on every build
-    const double noise = static_cast<double>(seed >> 8) / static_cast<double>(1u << 24) * 2.0 - 1.0;
-    lowpass += 0.25 * (noise - lowpass);
-    const double tick = lowpass * std::exp(-t / 0.004);
-    s[i] = thump + 0.6 * tick;
-  }
-  Finish(s, 0.55, 0.0015, 0.015);
-  return s;
-}
-
-std::vector<std::uint8_t> EncodeWav(const std::vector<double>& samples) {
-  const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
-  std::vector<std::uint8_t> out;
-  out.reserve(44 + dataBytes);
-  auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
-  tag("RIFF");
-  PutU32(out, 36 + dataBytes);
-  tag("WAVE");
-  tag("fmt ");
-  PutU32(out, 16);
-  PutU16(out, 1);  // PCM
-  PutU16(out, 1);  // mono
-  PutU32(out, kRate);
-  PutU32(out, kRate * 2);
-  PutU16(out, 2);
-  PutU16(out, 16);
-  tag("data");
-  PutU32(out, dataBytes);
-  for (double v : samples) {
-    const long q = std::clamp(std::lround(v * 32767.0), -32768L, 32767L);
-    PutU16(out, static_cast<std::uint32_t>(static_cast<std::uint16_t>(static_cast<std::int16_t>(q))));
-  }
-  return out;
-}
-
-// ---------------------------------------------------------------------------
 // Output
 // ---------------------------------------------------------------------------
 
@@ -773,6 +436,7 @@ bool WriteSounds(const fs::path& outDir) {
 }
 
 }  // namespace
+}  // namespace gen_assets
 
 int main(int argc, char** argv) {
   if (argc != 2 || argv[1][0] == '\0') {
@@ -780,6 +444,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   const fs::path outDir(argv[1]);
-  if (!WriteBlockSets(outDir) || !WriteUi(outDir) || !WriteSounds(outDir)) return 1;
+  if (!gen_assets::WriteBlockSets(outDir) || !gen_assets::WriteUi(outDir) || !gen_assets::WriteSounds(outDir)) return 1;
   return 0;
 }
