@@ -49,7 +49,7 @@ def cache_value(build, key):
 def pack(build, out, marker):
     """Another build of the page into OUT: the same module, a page and a manifest that differ."""
     with tempfile.TemporaryDirectory() as web:
-        for name in ('index.html', 'sw.js', 'manifest.webmanifest'):
+        for name in ('index.html', 'sw.js', 'manifest.webmanifest', 'DejaVu-LICENSE.txt'):
             shutil.copy(os.path.join(root, 'web', name), web)
         for name in ('index.html', 'manifest.webmanifest'):
             path = os.path.join(web, name)
