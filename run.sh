@@ -13,8 +13,8 @@ PACKAGES=(g++ cmake ninja-build pkg-config
 
 # The test run also checks that the portable code builds with clang 14 and libc++, validates
 # the installed game and its Debian package with Debian's own tools, and plays the browser
-# version in headless Chromium.
-TEST_PACKAGES=(clang-14 libc++-14-dev libc++abi-14-dev desktop-file-utils appstream dpkg-dev lintian
+# version in headless Chromium; the sources are checked against the pinned format first.
+TEST_PACKAGES=(clang-14 clang-format libc++-14-dev libc++abi-14-dev desktop-file-utils appstream dpkg-dev lintian
   emscripten node-acorn chromium python3-fonttools python3-brotli)
 
 # The browser version: emscripten (its optimiser needs node-acorn), the font, the JSON header,
@@ -82,11 +82,13 @@ case "$mode" in
   quick)
     PACKAGES+=("${TEST_PACKAGES[@]}" "${HARDENING_PACKAGES[@]}")
     install_missing
+    tools/check_format.sh
     run_suite
     ;;
   test)
     PACKAGES+=("${TEST_PACKAGES[@]}" "${HARDENING_PACKAGES[@]}")
     install_missing
+    tools/check_format.sh
     run_suite
     tools/check_includes.sh
     tools/check_portability.sh

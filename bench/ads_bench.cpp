@@ -56,7 +56,10 @@ void BannerShowHideLayout(benchmark::State& state) {
         std::vector<platform::AdOverlayItem> items;
         items.reserve(16);
         for (int i = 0; i < 8; ++i) {  // warm every list once
-            if (i % 2) ads->HideBanner(); else ads->ShowBanner();
+            if (i % 2)
+                ads->HideBanner();
+            else
+                ads->ShowBanner();
             step();
             network.Collect(items);
         }
@@ -64,7 +67,10 @@ void BannerShowHideLayout(benchmark::State& state) {
         float height = 0;
         for (auto _ : state) {
             const std::uint64_t before = Allocations();
-            if (frames % 2) ads->HideBanner(); else ads->ShowBanner();
+            if (frames % 2)
+                ads->HideBanner();
+            else
+                ads->ShowBanner();
             height += ads->bannerHeight();
             step();
             network.Collect(items);

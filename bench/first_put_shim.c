@@ -12,7 +12,9 @@
 static int said;
 static void Note(Display* d, Drawable w, unsigned width, unsigned height) {
     if (said || width < 64 || height < 64) return;
-    Window root; int x, y; unsigned ww, wh, border, depth;
+    Window root;
+    int x, y;
+    unsigned ww, wh, border, depth;
     if (!XGetGeometry(d, w, &root, &x, &y, &ww, &wh, &border, &depth) || width < ww || height < wh) return;
     said = 1;
     struct timespec t;

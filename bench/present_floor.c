@@ -9,7 +9,7 @@ int main(int argc, char** argv) {
     const char* mode = argc > 1 ? argv[1] : "present";
     const int poll = strcmp(mode, "sleep") != 0, present = strcmp(mode, "present") == 0;
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // the game's own choice: no GL behind the surface
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // SIGTERM ends it, polling or not
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");        // SIGTERM ends it, polling or not
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
     SDL_Window* window = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, 960, 0);
     SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : NULL;

@@ -113,13 +113,15 @@ int main() {
         {"options screen with the FPS display", [showFps](engine::Engine& e) {
              Main(e)->ShowOptionsScreen();
              showFps(e);
-         }, 0, kSettle, nullptr},
+         },
+         0, kSettle, nullptr},
         {"8x14 game-over dialog (no new best)", nullptr, 7, 2400, holdDown},
         {"main screen (title bobbing)", nullptr, 0, kSettle, nullptr},
         {"options screen (still)", [](engine::Engine& e) { Main(e)->ShowOptionsScreen(); }, 0, kSettle, nullptr},
         {"quit dialog (game clock stopped)", [](engine::Engine& e) {
              GameManager::dialogManager->ShowDialog(e.FindObject("QuitGameDialog")->GetComponent<QuitGameDialog>());
-         }, 0, kSettle, nullptr},
+         },
+         0, kSettle, nullptr},
     };
     for (auto [w, h] : {std::pair{540, 960}, std::pair{960, 540}})
         for (const Case& c : cases) Print(w, h, c.what, Measure(w, h, c.act, c.scene, c.settle, c.input));

@@ -130,7 +130,10 @@ public:
     void HandleRewardBasedVideoRewarded(const std::string& type, double amount);
 
 private:
-    enum class Placement : std::uint8_t { Banner, Rectangle, Interstitial, Video };
+    enum class Placement : std::uint8_t { Banner,
+                                          Rectangle,
+                                          Interstitial,
+                                          Video };
     using Failure = std::optional<std::string>;
     struct PlacementTraits;
     static const PlacementTraits& Traits(Placement placement);

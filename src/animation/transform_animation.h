@@ -9,7 +9,9 @@
 class TransformAnimation : public engine::Component {
     ENGINE_COMPONENT(TransformAnimation)
 public:
-    enum class Type { Position = 0, Rotation = 1, Scale = 2 };
+    enum class Type { Position = 0,
+                      Rotation = 1,
+                      Scale = 2 };
 
     // Where the animation is: each state but Running waits for its delay.
     enum State {

@@ -19,8 +19,14 @@ class ToastManager;
 class GameManager : public Singleton<GameManager> {
     ENGINE_COMPONENT(GameManager)
 public:
-    enum class GameState { Menu = 0, GameSetup = 1, Running = 2, Paused = 3, Ended = 4, Quiting = 5 };
-    enum class GameType { Singleplayer = 0, Multiplayer = 1 };
+    enum class GameState { Menu = 0,
+                           GameSetup = 1,
+                           Running = 2,
+                           Paused = 3,
+                           Ended = 4,
+                           Quiting = 5 };
+    enum class GameType { Singleplayer = 0,
+                          Multiplayer = 1 };
 
     // Persisted keys, from the one table of them.
     static constexpr const char* SOUND = settings_keys::kSound.name;

@@ -12,7 +12,10 @@
 namespace settings_keys {
 
 // Bools are stored as the int 1 or 0.
-enum class Kind { Int, Float, Bool, String };
+enum class Kind { Int,
+                  Float,
+                  Bool,
+                  String };
 
 struct KeyInfo {
     const char* name;
@@ -50,10 +53,8 @@ inline constexpr int kBlockSetCount = 5;
 
 inline constexpr KeyInfo kSound{"options_sound", Kind::Bool, 1};
 inline constexpr KeyInfo kSpeed{
-    .name = "options_speed", .kind = Kind::Float, .defaultValue = 1.0, .min = 0, .max = kMaxSpeed, .minExclusive = true,
-    .what = "a speed"};
-inline constexpr KeyInfo kBoardType{.name = "options_board_type", .kind = Kind::Int, .defaultValue = 0, .min = 0,
-                                    .max = kBoardTypes - 1, .what = "a board type"};
+    .name = "options_speed", .kind = Kind::Float, .defaultValue = 1.0, .min = 0, .max = kMaxSpeed, .minExclusive = true, .what = "a speed"};
+inline constexpr KeyInfo kBoardType{.name = "options_board_type", .kind = Kind::Int, .defaultValue = 0, .min = 0, .max = kBoardTypes - 1, .what = "a board type"};
 inline constexpr KeyInfo kShowBlockOutline{"options_show_block_outline", Kind::Bool, 1};
 inline constexpr KeyInfo kImmediateBlockFall{"options_immediate_block_fall", Kind::Bool, 0};
 inline constexpr KeyInfo kContinuousMovement{"options_continuous_movement", Kind::Bool, 0};
@@ -64,8 +65,7 @@ inline constexpr KeyInfo kInterstitialClickCount{"icc", Kind::Int, 0};
 inline constexpr KeyInfo kSingleplayerGamesPlayed{"singleplayer_games_played", Kind::Int, 0};
 inline constexpr KeyInfo kSingleplayerGamesFinished{"singleplayer_games_finished", Kind::Int, 0};
 inline constexpr KeyInfo kHighscoreBoard{.name = "highscore_board_", .kind = Kind::Int, .perBoard = true};
-inline constexpr KeyInfo kSelectedBlocks{.name = "selected_blocks", .kind = Kind::Int, .defaultValue = 0, .min = 0,
-                                         .max = kBlockSetCount - 1, .what = "a block set"};
+inline constexpr KeyInfo kSelectedBlocks{.name = "selected_blocks", .kind = Kind::Int, .defaultValue = 0, .min = 0, .max = kBlockSetCount - 1, .what = "a block set"};
 inline constexpr KeyInfo kFirstGameStart{"first_game_start", Kind::Bool, 1};
 inline constexpr KeyInfo kFirstGameStartAt{"first_game_start_at", Kind::String};
 inline constexpr KeyInfo kCanShowFeedbackDialog{"can_show_feedback_dialog", Kind::Bool, 1};
@@ -76,12 +76,28 @@ inline constexpr KeyInfo kPrivacyConsentGivenAt{"privacy_consent_given_at", Kind
 inline constexpr KeyInfo kPrivacyConsentUpdatedAt{"privacy_consent_updated_at", Kind::String};
 
 inline constexpr const KeyInfo* kAll[] = {
-    &kSound,           &kSpeed,           &kBoardType,          &kShowBlockOutline,
-    &kImmediateBlockFall, &kContinuousMovement, &kShowArrowsUi,  &kGameStartedCount,
-    &kBannerClickCount, &kInterstitialClickCount, &kSingleplayerGamesPlayed, &kSingleplayerGamesFinished,
-    &kHighscoreBoard,  &kSelectedBlocks,  &kFirstGameStart,     &kFirstGameStartAt,
-    &kCanShowFeedbackDialog, &kEuUser,    &kEuUserConfirmedAt,  &kPersonalizedAds,
-    &kPrivacyConsentGivenAt, &kPrivacyConsentUpdatedAt,
+    &kSound,
+    &kSpeed,
+    &kBoardType,
+    &kShowBlockOutline,
+    &kImmediateBlockFall,
+    &kContinuousMovement,
+    &kShowArrowsUi,
+    &kGameStartedCount,
+    &kBannerClickCount,
+    &kInterstitialClickCount,
+    &kSingleplayerGamesPlayed,
+    &kSingleplayerGamesFinished,
+    &kHighscoreBoard,
+    &kSelectedBlocks,
+    &kFirstGameStart,
+    &kFirstGameStartAt,
+    &kCanShowFeedbackDialog,
+    &kEuUser,
+    &kEuUserConfirmedAt,
+    &kPersonalizedAds,
+    &kPrivacyConsentGivenAt,
+    &kPrivacyConsentUpdatedAt,
 };
 
 // The table row of a stored key (a per-board key with its digit); null for any other key.

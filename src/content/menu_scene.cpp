@@ -54,7 +54,7 @@ constexpr std::array<PreviewPiece, 5> kPreviewPieces = {{{9, 4}, {5, 3}, {0, 0},
 
 // The option rows, top to bottom, each a label and a button.
 struct OptionRow {
-    const char* name;     // object names: <name>Row, <name>Button
+    const char* name;  // object names: <name>Row, <name>Button
     const char* label;
 };
 namespace labels = setting_labels;
@@ -341,8 +341,7 @@ QuitGameDialog* BuildQuitGameDialog(engine::Engine& e) {
     MakeImage(root, "Backdrop", Fill(), theme::kBackdrop, nullptr, true);
     // The panel's rect takes in its shadow; what is on it is placed from the body's edges.
     // Opaque, so nothing of the screen below shows through the body.
-    engine::Image* panelImage = MakeImage(root, "Panel", At({0.5f, 0.5f}, {0, (kPanelInsetTop - kPanelInsetBottom) * 0.5f},
-                                                            {860 + 2 * kPanelInsetSide, 560 + kPanelInsetTop + kPanelInsetBottom}),
+    engine::Image* panelImage = MakeImage(root, "Panel", At({0.5f, 0.5f}, {0, (kPanelInsetTop - kPanelInsetBottom) * 0.5f}, {860 + 2 * kPanelInsetSide, 560 + kPanelInsetTop + kPanelInsetBottom}),
                                           theme::kSolidPanel, nullptr, true);
     Round(panelImage, kPanelPicture, kPanelSlice, kPanelSliceUnits);
     Object* panel = panelImage->object();

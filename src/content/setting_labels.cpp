@@ -40,7 +40,9 @@ std::string ResetText(const std::vector<std::string>& keys) {
         text = names[0] + ", " + names[1] + " and " + std::to_string(names.size() - 2) + " more";
     } else {
         for (std::size_t i = 0; i < names.size(); ++i)
-            text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+            text += (i == 0 ? "" : i + 1 == names.size() ? " and "
+                                                         : ", ") +
+                    names[i];
     }
     const bool one = names.size() == 1 && names[0] != kBestScores && names[0] != kGameCounts && names[0] != kPrivacyAnswers;
     return text + (one ? " was reset to its default" : " were reset to their defaults");

@@ -34,7 +34,8 @@ void Button::OnDisabled() {
 void Button::OnUpdate() { ApplyTint(); }
 
 Image* Button::Target() const {
-    return targetGraphic ? targetGraphic.get() : object() ? object()->GetComponent<Image>() : nullptr;
+    return targetGraphic ? targetGraphic.get() : object() ? object()->GetComponent<Image>()
+                                                          : nullptr;
 }
 
 // Quiet while its picture already has the tint the next update would give it.
@@ -46,7 +47,8 @@ bool Button::quiet() const {
 Color Button::WantedTint() const {
     if (!isActiveAndEnabled()) return normalColor;
     if (!IsInteractable()) return disabledColor;
-    return mPressed ? pressedColor : mHovered ? hoverColor : normalColor;
+    return mPressed ? pressedColor : mHovered ? hoverColor
+                                              : normalColor;
 }
 
 void Button::ApplyTint() {

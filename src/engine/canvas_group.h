@@ -10,6 +10,7 @@ class Object;
 class CanvasGroup : public Component {
     ENGINE_COMPONENT(CanvasGroup)
     CanvasGroup() : Component(UiPart::CanvasGroup) {}
+
 public:
     float alpha = 1;
     bool interactable = true;

@@ -13,14 +13,25 @@ namespace engine {
 class Object;
 
 // Kinds the engine keeps separate lists of, so drawing never searches.
-enum class ComponentKind : std::uint8_t { Generic, SpriteRenderer, ParticleEffect, Camera, Canvas, Count };
+enum class ComponentKind : std::uint8_t { Generic,
+                                          SpriteRenderer,
+                                          ParticleEffect,
+                                          Camera,
+                                          Canvas,
+                                          Count };
 // The UI's building blocks, told apart by a byte: the UI walks look at every component of every
 // UI object several times a frame, and a failed dynamic_cast costs a type-name compare.
-enum class UiPart : std::uint8_t { None, RectTransform, Image, TextLabel, CanvasGroup, ScrollView, FocusScope };
+enum class UiPart : std::uint8_t { None,
+                                   RectTransform,
+                                   Image,
+                                   TextLabel,
+                                   CanvasGroup,
+                                   ScrollView,
+                                   FocusScope };
 
 // Every component class says ENGINE_COMPONENT(ClassName) so that Instantiate can copy it.
 #define ENGINE_COMPONENT(T) \
-public:                      \
+public:                     \
     std::unique_ptr<::engine::Component> Clone() const override { return std::make_unique<T>(*this); }
 
 // A component that holds references to other objects or components names those fields once, anywhere

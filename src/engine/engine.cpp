@@ -124,8 +124,8 @@ void Engine::Frame(std::span<const platform::InputEvent> events, float frameSeco
 
     mPointers->Dispatch(*this);  // step 3: touches, then keys, to the UI
     mFocus->Dispatch(*this);
-    RunStartsAndUpdates();       // step 4
-    mScheduler->Run();           // step 5
+    RunStartsAndUpdates();  // step 4
+    mScheduler->Run();      // step 5
 
     // Step 6: destruction, then the requested scene.
     EndOfFrame();

@@ -18,11 +18,11 @@
 namespace engine {
 
 struct TimeState {
-    float deltaTime = 0;          // frame time x time scale
+    float deltaTime = 0;  // frame time x time scale
     float unscaledDeltaTime = 0;
-    float time = 0;               // game clock; stands still at time scale 0
+    float time = 0;  // game clock; stands still at time scale 0
     float unscaledTime = 0;
-    float timeScale = 1;          // a change applies from the next frame on
+    float timeScale = 1;  // a change applies from the next frame on
     std::uint64_t frameCount = 0;
     int targetFrameRate = 60;
 };
@@ -102,7 +102,8 @@ public:
     // One whole frame: input, time, UI pointer, start/update, routines, end of frame, render.
     // A back end that runs several steps before it draws may leave out the draw list of all
     // but the last (Render then makes it for the picture).
-    enum class Render : bool { Skip, DrawList };
+    enum class Render : bool { Skip,
+                               DrawList };
     void Frame(std::span<const platform::InputEvent> events, float frameSeconds, Render render = Render::DrawList);
     void BuildDrawList();
     // A back end at rest may skip frames in which nothing would happen: no start or scene load
@@ -152,7 +153,7 @@ private:
     friend class Object;
     friend class Component;
     friend class Scheduler;
-    friend class UiFocus;  // takes the keys it uses from the input state
+    friend class UiFocus;   // takes the keys it uses from the input state
     friend class UiSystem;  // draws the focus
     friend Object* UiRaycast(Engine& engine, Vec2 screenPoint);
     struct Slot {
@@ -185,7 +186,7 @@ private:
     void MarkDestroyed(Object* obj);
     void EndOfFrame();
     bool Soonest(float& gameAt, float& realAt) const;  // false while anything is busy
-    void AdvanceClock(float frameSeconds);  // one frame's step of every clock
+    void AdvanceClock(float frameSeconds);             // one frame's step of every clock
     void FreeObject(Object* obj);
     // The first frame whose routine step may run something asked for now: never the asking frame.
     std::uint64_t NextStepFrame() const { return mInFrame ? mTime.frameCount + 1 : mTime.frameCount; }
@@ -202,9 +203,9 @@ private:
     std::vector<std::unique_ptr<Component>> mGraveyard;
     std::vector<std::unique_ptr<Object>> mObjectGraveyard;
     std::vector<Object*> mRoots;
-    std::vector<Component*> mComponents;  // creation order
+    std::vector<Component*> mComponents;    // creation order
     std::vector<Component*> mPendingStart;  // not started yet, creation order
-    bool mStartsDue = false;  // a component became live since the starts last ran
+    bool mStartsDue = false;                // a component became live since the starts last ran
     std::vector<Component*> mUpdateList;    // started and may have an update, creation order
     std::vector<Component*> mByKind[static_cast<std::size_t>(ComponentKind::Count)];
     std::vector<Object*> mDestroyQueue;

@@ -9,6 +9,7 @@ namespace engine {
 class Image : public Component {
     ENGINE_COMPONENT(Image)
     Image() : Component(UiPart::Image) {}
+
 public:
     Color color;
     const Sprite* sprite = nullptr;

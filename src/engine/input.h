@@ -10,7 +10,11 @@ namespace engine {
 
 using platform::Key;
 
-enum class TouchPhase : unsigned char { Began, Moved, Stationary, Ended, Cancelled };
+enum class TouchPhase : unsigned char { Began,
+                                        Moved,
+                                        Stationary,
+                                        Ended,
+                                        Cancelled };
 
 struct Touch {
     int fingerId = 0;

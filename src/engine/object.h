@@ -166,8 +166,8 @@ private:
     Object* mParent = nullptr;
     bool mActiveSelf = true;
     bool mActiveInHierarchy = false;
-    bool mDestroyed = false;      // marked; freed at the end of the frame
-    bool mPersistent = false;     // root kept across scene loads
+    bool mDestroyed = false;   // marked; freed at the end of the frame
+    bool mPersistent = false;  // root kept across scene loads
     bool mEverActive = false;
     mutable std::uint8_t mWorldKnown = 0;  // which of the three below are current
     mutable Vec3 mWorldPosition;

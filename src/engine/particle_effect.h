@@ -29,17 +29,17 @@ public:
     ParticleEffect();
     ParticleEffect(const ParticleEffect& other);
 
-    float duration = 1;       // seconds; every particle is gone by then
-    int burstCount = 20;      // up to kMaxParticles
-    float startSpeed = 3;     // world units per second
-    float startSize = 0.2f;   // world units
+    float duration = 1;      // seconds; every particle is gone by then
+    int burstCount = 20;     // up to kMaxParticles
+    float startSpeed = 3;    // world units per second
+    float startSize = 0.2f;  // world units
     Color startColor;
     Color endColor{1, 1, 1, 0};
-    float gravity = 0;        // world units per second squared, pulling down
+    float gravity = 0;               // world units per second squared, pulling down
     const Sprite* sprite = nullptr;  // null draws plain squares
     int sortingOrder = 0;
     bool playOnEnable = true;
-    bool loop = false;        // bursts again each duration
+    bool loop = false;  // bursts again each duration
 
     // The burst leaves from wherever the object is at the next update, so an effect can be
     // placed right after it is made or enabled.

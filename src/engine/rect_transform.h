@@ -25,8 +25,10 @@ struct UiSpace {
 class RectTransform : public Component {
     ENGINE_COMPONENT(RectTransform)
     RectTransform() : Component(UiPart::RectTransform) {}
+
 public:
-    enum class Axis : unsigned char { Horizontal, Vertical };
+    enum class Axis : unsigned char { Horizontal,
+                                      Vertical };
 
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};

@@ -84,8 +84,9 @@ private:
         } else if constexpr (requires { field.Remap(*this); }) {
             field.Remap(*this);
         } else {
-            static_assert(requires { field.begin(); field.end(); },
-                          "ENGINE_REFS takes Refs, containers of Refs, and fields with Remap(const RefRemapper&)");
+            static_assert(
+                requires { field.begin(); field.end(); },
+                "ENGINE_REFS takes Refs, containers of Refs, and fields with Remap(const RefRemapper&)");
             for (auto& element : field) Visit(element);
         }
     }

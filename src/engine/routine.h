@@ -6,13 +6,19 @@
 
 namespace engine {
 
-enum class WaitKind : unsigned char { None, NextFrame, GameSeconds, RealSeconds, Until, Poll, RealPoll };
+enum class WaitKind : unsigned char { None,
+                                      NextFrame,
+                                      GameSeconds,
+                                      RealSeconds,
+                                      Until,
+                                      Poll,
+                                      RealPoll };
 
 struct RoutineWait {
     WaitKind kind = WaitKind::None;
-    float until = 0;                 // clock value at which the wait is over
-    std::function<bool()> condition; // WaitKind::Until and the polls
-    float interval = 0;              // the polls
+    float until = 0;                  // clock value at which the wait is over
+    std::function<bool()> condition;  // WaitKind::Until and the polls
+    float interval = 0;               // the polls
 };
 
 class Routine {

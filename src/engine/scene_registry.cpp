@@ -65,7 +65,7 @@ void Engine::DoLoadScene(int index) {
     std::erase_if(mDelayedDestroys, [this](const DelayedDestroy& d) { return Resolve(d.object) == nullptr; });
     EndOfFrame();
     mActiveScene = index;
-    scene = mScenes->Find(index);  // the notifications of the old scene may have registered scenes
+    scene = mScenes->Find(index);                                  // the notifications of the old scene may have registered scenes
     SceneBuilder build = scene ? scene->builder : SceneBuilder{};  // and so may the builder
     if (build) build(*this);
 }

@@ -62,8 +62,10 @@ void ScrollView::ScrollIntoView(const Object& o) {
     const Rect r = itemRT->WorldRect();
     // Up when it hangs below the view, down when it sticks out above; a taller item shows its top.
     float dy = 0;
-    if (r.yMax() > view.yMax() || r.height > view.height) dy = view.yMax() - r.yMax();
-    else if (r.y < view.y) dy = view.y - r.y;
+    if (r.yMax() > view.yMax() || r.height > view.height)
+        dy = view.yMax() - r.yMax();
+    else if (r.y < view.y)
+        dy = view.y - r.y;
     ScrollBy(dy);
 }
 

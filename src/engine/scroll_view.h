@@ -11,6 +11,7 @@ namespace engine {
 class ScrollView : public Component {
     ENGINE_COMPONENT(ScrollView)
     ScrollView() : Component(UiPart::ScrollView) {}
+
 public:
     Ref<RectTransform> content;
     bool vertical = true;

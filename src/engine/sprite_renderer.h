@@ -17,7 +17,7 @@ public:
 
     const Sprite* sprite = nullptr;  // nothing is drawn without one
     Color color;
-    int sortingOrder = 0;            // higher draws later, over lower
+    int sortingOrder = 0;  // higher draws later, over lower
 
     // World units, before rotation.
     Vec2 WorldSize() const;

@@ -11,6 +11,7 @@ namespace engine {
 class TextLabel : public Component {
     ENGINE_COMPONENT(TextLabel)
     TextLabel() : Component(UiPart::TextLabel) {}
+
 public:
     std::string text;
     float fontSize = 40;

@@ -146,8 +146,10 @@ void UiFocus::Dispatch(Engine& engine) {
     input.Consume(Key::Return);
     input.Consume(Key::Space);
     // Last: the handler may change anything.
-    if (press) now->Click();
-    else if (step) (*step)();
+    if (press)
+        now->Click();
+    else if (step)
+        (*step)();
 }
 
 }  // namespace engine

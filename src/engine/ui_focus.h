@@ -53,8 +53,8 @@ private:
     FocusScope* TopScope(const Engine& engine) const;
     Handle mScope;
     Handle mFocused;
-    float mScopeSince = 0;  // unscaled time it came to the top
-    bool mKeysInUse = false;  // a focus key came after the last touch
+    float mScopeSince = 0;          // unscaled time it came to the top
+    bool mKeysInUse = false;        // a focus key came after the last touch
     std::vector<Button*> mButtons;  // reused every frame
 };
 

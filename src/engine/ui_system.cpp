@@ -20,7 +20,7 @@ using ui::Walk;
 
 struct DrawVisitor {
     DrawList& out;
-    float scale;  // pixels per canvas unit
+    float scale;                      // pixels per canvas unit
     const Object* focused = nullptr;  // gets an outline drawn around it
     Color outlineColor;
     float outlineUnits = 0;

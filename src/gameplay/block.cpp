@@ -6,25 +6,25 @@ namespace {
 
 // Rows from the top separated by '/', '#' for a cell.
 constexpr std::string_view kShapes[Block::kTypes] = {
-    "##/##",       // 0 O
-    "####",        // 1 I lying
-    "#/#/#/#",     // 2 I standing
-    "##./.##",     // 3 Z
-    ".#/##/#.",    // 4 Z
-    ".##/##.",     // 5 S
-    "#./##/.#",    // 6 S
-    "###/.#.",     // 7 T, stem down
-    "#./##/#.",    // 8 T, stem right
-    ".#./###",     // 9 T, stem up
-    ".#/##/.#",    // 10 T, stem left
-    "###/#..",     // 11 L
-    "##/.#/.#",    // 12 L
-    "..#/###",     // 13 L
-    "#./#./##",    // 14 L
-    "#../###",     // 15 J
-    ".#/.#/##",    // 16 J
-    "###/..#",     // 17 J
-    "##/#./#.",    // 18 J
+    "##/##",     // 0 O
+    "####",      // 1 I lying
+    "#/#/#/#",   // 2 I standing
+    "##./.##",   // 3 Z
+    ".#/##/#.",  // 4 Z
+    ".##/##.",   // 5 S
+    "#./##/.#",  // 6 S
+    "###/.#.",   // 7 T, stem down
+    "#./##/#.",  // 8 T, stem right
+    ".#./###",   // 9 T, stem up
+    ".#/##/.#",  // 10 T, stem left
+    "###/#..",   // 11 L
+    "##/.#/.#",  // 12 L
+    "..#/###",   // 13 L
+    "#./#./##",  // 14 L
+    "#../###",   // 15 J
+    ".#/.#/##",  // 16 J
+    "###/..#",   // 17 J
+    "##/#./#.",  // 18 J
 };
 
 constexpr int kNext[Block::kTypes] = {0, 2, 1, 4, 3, 6, 5, 8, 9, 10, 7, 12, 13, 14, 11, 16, 17, 18, 15};
@@ -53,7 +53,12 @@ Block::Grid Block::ShapeGrid(int type, int* width, int* height) {
 }
 
 int Block::FamilyOf(int type) {
-    return type == 0 ? 0 : type <= 2 ? 1 : type <= 4 ? 3 : type <= 6 ? 5 : type <= 10 ? 7 : type <= 14 ? 11 : 15;
+    return type == 0 ? 0 : type <= 2 ? 1
+                       : type <= 4   ? 3
+                       : type <= 6   ? 5
+                       : type <= 10  ? 7
+                       : type <= 14  ? 11
+                                     : 15;
 }
 
 engine::Vec2 Block::PartOrigin(int type) {

@@ -12,8 +12,7 @@ struct BoardSize {
 };
 
 inline constexpr int kBoardTypes = settings_keys::kBoardTypes;
-inline constexpr BoardSize kBoardSizes[kBoardTypes] = {{10, 18}, {10, 20}, {12, 22}, {12, 24},
-                                                       {14, 26}, {14, 28}, {8, 14},  {8, 16}};
+inline constexpr BoardSize kBoardSizes[kBoardTypes] = {{10, 18}, {10, 20}, {12, 22}, {12, 24}, {14, 26}, {14, 28}, {8, 14}, {8, 16}};
 
 inline constexpr bool IsBoardType(int type) { return type >= 0 && type < kBoardTypes; }
 
@@ -43,8 +42,7 @@ inline float CameraSize(int cols, int rows) {
         int cols, rows;
         float size;
     };
-    static constexpr Entry kTable[] = {{8, 14, 3.8f},  {8, 16, 4.25f}, {10, 18, 5.0f}, {10, 20, 5.4f},
-                                       {12, 22, 5.8f}, {12, 24, 6.3f}, {14, 26, 6.8f}, {14, 28, 7.4f}};
+    static constexpr Entry kTable[] = {{8, 14, 3.8f}, {8, 16, 4.25f}, {10, 18, 5.0f}, {10, 20, 5.4f}, {12, 22, 5.8f}, {12, 24, 6.3f}, {14, 26, 6.8f}, {14, 28, 7.4f}};
     for (const Entry& e : kTable)
         if (e.cols == cols && e.rows == rows) return e.size;
     return 5.0f;

@@ -26,7 +26,6 @@ services::PlayerSetup CurrentPlayerSetup() {
     return setup;
 }
 
-
 namespace {
 
 // A number the game cannot use (a speed of 1e11, a board type of 12) is reset by the store

@@ -20,7 +20,8 @@ namespace launch {
 // only when the run keeps away from the player's file (a replay without --data-dir).
 class RunServices {
 public:
-    enum class Settings { File, MemoryUnlessFolderNamed };
+    enum class Settings { File,
+                          MemoryUnlessFolderNamed };
     RunServices(Settings settings, const std::optional<std::string>& dataDir);
     RunServices(const RunServices&) = delete;
     RunServices& operator=(const RunServices&) = delete;

@@ -57,8 +57,10 @@ bool ApplyHeader(const ScriptHeader& header, const Options& o, HeadlessOptions& 
     }
     if (!o.boardType && !o.scene) {
         if (header.board) h.boardType = *header.board;
-        if (header.scene) h.scene = header.scene;
-        else if (header.board) h.scene = content::GameSceneIndex(*header.board);
+        if (header.scene)
+            h.scene = header.scene;
+        else if (header.board)
+            h.scene = content::GameSceneIndex(*header.board);
     }
     if (header.seed && !o.seedGiven) h.seed = *header.seed;
     if (header.frames && !o.framesGiven) h.frames = *header.frames;

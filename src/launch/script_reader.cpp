@@ -13,10 +13,7 @@ namespace launch {
 namespace {
 
 constexpr std::pair<const char*, platform::Key> kKeyNames[] = {
-    {"escape", platform::Key::Escape}, {"space", platform::Key::Space}, {"left", platform::Key::Left},
-    {"right", platform::Key::Right},   {"down", platform::Key::Down},   {"up", platform::Key::Up},
-    {"return", platform::Key::Return}, {"tab", platform::Key::Tab},     {"shift", platform::Key::Shift},
-    {"f3", platform::Key::F3},         {"p", platform::Key::P}};
+    {"escape", platform::Key::Escape}, {"space", platform::Key::Space}, {"left", platform::Key::Left}, {"right", platform::Key::Right}, {"down", platform::Key::Down}, {"up", platform::Key::Up}, {"return", platform::Key::Return}, {"tab", platform::Key::Tab}, {"shift", platform::Key::Shift}, {"f3", platform::Key::F3}, {"p", platform::Key::P}};
 
 bool ParseKey(const std::string& name, platform::Key& key) {
     for (const auto& [n, k] : kKeyNames) {
@@ -35,7 +32,9 @@ bool ParseSize(const std::string& text, int& w, int& h) {
 }
 
 // A header line ("seed 5"); false with a message on a bad one. Not a header word: unknown.
-enum class HeaderLine { No, Ok, Bad };
+enum class HeaderLine { No,
+                        Ok,
+                        Bad };
 HeaderLine ParseHeader(const std::vector<std::string>& w, const std::string& rest, ScriptHeader& h, std::string& why) {
     const std::string& word = w[0];
     auto bad = [&](const std::string& what) {

@@ -33,7 +33,9 @@ bool IsScreenSpeed(float v) {
 std::string ScreenSpeedsText() {
     std::string text;
     for (std::size_t i = 0; i < std::size(kScreenSpeeds); ++i)
-        text += (i == 0 ? "" : i + 1 == std::size(kScreenSpeeds) ? " or " : ", ") + FloatText(kScreenSpeeds[i]);
+        text += (i == 0 ? "" : i + 1 == std::size(kScreenSpeeds) ? " or "
+                                                                 : ", ") +
+                FloatText(kScreenSpeeds[i]);
     return text;
 }
 
@@ -41,10 +43,14 @@ std::string ScreenSpeedsText() {
 // the block-set screen store. Counters, best scores and the privacy answers are the game's
 // to keep; a consent stored without its dialog would be no consent.
 constexpr const settings_keys::KeyInfo* kScreenKeys[] = {
-    &settings_keys::kSound,          &settings_keys::kSpeed,
-    &settings_keys::kBoardType,      &settings_keys::kShowBlockOutline,
-    &settings_keys::kImmediateBlockFall, &settings_keys::kContinuousMovement,
-    &settings_keys::kShowArrowsUi,   &settings_keys::kSelectedBlocks,
+    &settings_keys::kSound,
+    &settings_keys::kSpeed,
+    &settings_keys::kBoardType,
+    &settings_keys::kShowBlockOutline,
+    &settings_keys::kImmediateBlockFall,
+    &settings_keys::kContinuousMovement,
+    &settings_keys::kShowArrowsUi,
+    &settings_keys::kSelectedBlocks,
 };
 
 bool IsScreenKey(const settings_keys::KeyInfo* info) {
@@ -56,7 +62,9 @@ bool IsScreenKey(const settings_keys::KeyInfo* info) {
 std::string ScreenKeysText() {
     std::string text;
     for (std::size_t i = 0; i < std::size(kScreenKeys); ++i)
-        text += (i == 0 ? "" : i + 1 == std::size(kScreenKeys) ? " and " : ", ") + std::string(kScreenKeys[i]->name);
+        text += (i == 0 ? "" : i + 1 == std::size(kScreenKeys) ? " and "
+                                                               : ", ") +
+                std::string(kScreenKeys[i]->name);
     return text;
 }
 

@@ -12,7 +12,8 @@ namespace launch {
 // takes any stored key with any value the game can use (a speed of 3, a best score for a
 // test); the desktop writes the player's own file, so it takes only the seven options and
 // the block set, with the values their screens themselves would have stored.
-enum class SetRange { Game, OptionsScreen };
+enum class SetRange { Game,
+                      OptionsScreen };
 
 // Checks one override and writes it into the store; false with a message on a bad one.
 bool ApplySetting(const std::string& assignment, platform::ISettingsStore& store, std::string& error,

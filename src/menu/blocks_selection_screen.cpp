@@ -7,7 +7,6 @@
 #include "engine/image.h"
 #include "menu/menu.h"
 
-
 void BlocksSelectionScreen::OnEnabled() {
     GameManager::OnScreenOrientationChanged.Subscribe(this, &BlocksSelectionScreen::HandleScreenOrientationChange);
     AdsManager::OnBannerAdVisibilityChanged.Subscribe(this, &BlocksSelectionScreen::HandleBannerAdVisibilityChange);

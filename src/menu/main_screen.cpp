@@ -9,7 +9,6 @@
 #include "menu/options_screen.h"
 #include "privacy/privacy_consent.h"
 
-
 void MainScreen::Show() {
     if (GameManager* gm = GameManager::instance()) gm->gameState = GameManager::GameState::Menu;
     MenuScreen::Show();

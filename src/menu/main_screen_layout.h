@@ -12,7 +12,9 @@
 class MainScreenLayout : public engine::Component {
     ENGINE_COMPONENT(MainScreenLayout)
 public:
-    enum class Form { Portrait, Middle, Landscape };
+    enum class Form { Portrait,
+                      Middle,
+                      Landscape };
 
     engine::Ref<engine::RectTransform> pieces;
     engine::Ref<engine::RectTransform> title;

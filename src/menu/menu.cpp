@@ -6,7 +6,6 @@
 #include "dialogs/quit_game_dialog.h"
 #include "menu/main_screen.h"
 
-
 void Menu::ShowMainScreen() {
     MainScreen* main = mainScreen.get();
     if (mCurrentScreen) HideAllScreensExcept(main);

@@ -11,7 +11,6 @@
 #include "privacy/privacy_consent.h"
 #include "util/float_text.h"
 
-
 void OptionsScreen::OnEnabled() {
     GameManager::OnScreenOrientationChanged.Subscribe(this, &OptionsScreen::HandleScreenOrientationChange);
     AdsManager::OnBannerAdVisibilityChanged.Subscribe(this, &OptionsScreen::HandleAdBannerVisibilityChanged);
@@ -141,8 +140,15 @@ void OptionsScreen::StepSpeed(bool forward) {
     if (!gm) return;
     // Exact steps; any other stored value starts the cycle again at 1.
     const float s = gm->speed;
-    if (forward) gm->speed = s == 1.0f ? 1.5f : s == 1.5f ? 2.0f : s == 2.0f ? 0.75f : 1.0f;
-    else gm->speed = s == 1.5f ? 1.0f : s == 2.0f ? 1.5f : s == 0.75f ? 2.0f : s == 1.0f ? 0.75f : 1.0f;
+    if (forward)
+        gm->speed = s == 1.0f ? 1.5f : s == 1.5f ? 2.0f
+                                   : s == 2.0f   ? 0.75f
+                                                 : 1.0f;
+    else
+        gm->speed = s == 1.5f ? 1.0f : s == 2.0f ? 1.5f
+                                   : s == 0.75f  ? 2.0f
+                                   : s == 1.0f   ? 0.75f
+                                                 : 1.0f;
     SetButton(speedBtn.get(), SpeedText(gm->speed));
     Prefs::Save(SPEED, gm->speed);
     Analytics::CustomEvent(Analytics::EVENT_OPTIONS, Analytics::OPTIONS_SPEED, FloatText(gm->speed));

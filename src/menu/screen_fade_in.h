@@ -14,7 +14,7 @@ public:
     float duration = 0.16f;
     float from = 0;
     engine::Ref<engine::CanvasGroup> group;  // the one on this object when left empty
-    engine::Ref<TransformAnimation> pop;      // optional, restarted at each showing
+    engine::Ref<TransformAnimation> pop;     // optional, restarted at each showing
 
     // Progress 0 to 1 of the current showing; 1 once it is fully in.
     float progress() const { return mProgress; }

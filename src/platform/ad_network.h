@@ -10,8 +10,16 @@
 
 namespace platform {
 
-enum class AdSize { SmartBanner, MediumRectangle };
-enum class AdPosition { Top, Bottom, TopLeft, TopRight, BottomLeft, BottomRight, Center, Custom };
+enum class AdSize { SmartBanner,
+                    MediumRectangle };
+enum class AdPosition { Top,
+                        Bottom,
+                        TopLeft,
+                        TopRight,
+                        BottomLeft,
+                        BottomRight,
+                        Center,
+                        Custom };
 
 // The medium rectangle, in density-independent units.
 inline constexpr int kMediumRectangleWidth = 300;

@@ -12,7 +12,10 @@
 
 namespace platform {
 
-enum class AdOverlayKind : std::uint8_t { Rect, Picture, Text, CloseButton };
+enum class AdOverlayKind : std::uint8_t { Rect,
+                                          Picture,
+                                          Text,
+                                          CloseButton };
 
 struct AdOverlayItem {
     AdOverlayKind kind = AdOverlayKind::Rect;
@@ -165,8 +168,8 @@ private:
     }
 
     std::vector<InputEvent> mOut;
-    Touches mOwned;  // touches that went down on the overlay
-    Touches mGame;   // touches the game has, with where they were last
+    Touches mOwned;                                                  // touches that went down on the overlay
+    Touches mGame;                                                   // touches the game has, with where they were last
     std::array<bool, static_cast<std::size_t>(Key::Count)> mKeys{};  // keys the overlay took
 };
 

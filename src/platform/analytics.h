@@ -39,12 +39,19 @@ public:
     virtual void SetCurrentScreen(std::string_view screenName, std::string_view screenClass) = 0;
 };
 
-enum class StandardEvent : std::uint8_t { GameStart, GameOver, LevelStart, LevelComplete, LevelQuit, ScreenVisit };
+enum class StandardEvent : std::uint8_t { GameStart,
+                                          GameOver,
+                                          LevelStart,
+                                          LevelComplete,
+                                          LevelQuit,
+                                          ScreenVisit };
 
 // The standard-events service's own acquisition kinds.
-enum class AcquisitionType : std::uint8_t { Soft, Premium };
+enum class AcquisitionType : std::uint8_t { Soft,
+                                            Premium };
 
-enum class ItemEvent : std::uint8_t { Acquired, Spent };
+enum class ItemEvent : std::uint8_t { Acquired,
+                                      Spent };
 
 struct ItemTransaction {
     AcquisitionType acquisitionType = AcquisitionType::Soft;

@@ -4,16 +4,20 @@
 
 namespace platform {
 
-enum class DeviceOrientation : std::uint8_t { Unknown, Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight };
+enum class DeviceOrientation : std::uint8_t { Unknown,
+                                              Portrait,
+                                              PortraitUpsideDown,
+                                              LandscapeLeft,
+                                              LandscapeRight };
 
 struct SafeArea {
     float x = 0, y = 0, width = 0, height = 0;  // pixels, origin bottom left
 };
 
 struct ScreenMetrics {
-    int width = 1080;   // pixels
-    int height = 1920;  // pixels
-    float dpi = 480.0f; // 0 when unknown
+    int width = 1080;    // pixels
+    int height = 1920;   // pixels
+    float dpi = 480.0f;  // 0 when unknown
     DeviceOrientation orientation = DeviceOrientation::Portrait;
     SafeArea safeArea{0, 0, 1080, 1920};
 };
@@ -21,7 +25,18 @@ struct ScreenMetrics {
 // Keys the game listens to. Escape doubles as the Android back button; Return also stands for
 // the keypad's Enter. Tab and Shift move the focus of menus and dialogs; F3 switches the
 // frame-rate display on the desktop, and P pauses and resumes a game there.
-enum class Key : std::uint8_t { Escape, Space, Left, Right, Down, Up, Return, F3, Tab, Shift, P, Count };
+enum class Key : std::uint8_t { Escape,
+                                Space,
+                                Left,
+                                Right,
+                                Down,
+                                Up,
+                                Return,
+                                F3,
+                                Tab,
+                                Shift,
+                                P,
+                                Count };
 
 enum class InputEventType : std::uint8_t {
     KeyDown,
@@ -30,7 +45,7 @@ enum class InputEventType : std::uint8_t {
     TouchMove,
     TouchUp,
     TouchCancel,
-    Wheel,        // y = wheel steps, positive away from the user; x, y of the pointer in pointerX/Y
+    Wheel,  // y = wheel steps, positive away from the user; x, y of the pointer in pointerX/Y
     FocusLost,
     FocusGained,
     Quit,

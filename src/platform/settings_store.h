@@ -6,7 +6,9 @@
 namespace platform {
 
 // The type a key is stored with; bools are stored as the int 1 or 0.
-enum class SettingType { Int, Float, String };
+enum class SettingType { Int,
+                         Float,
+                         String };
 // Which type a known key must hold; nullopt for a key the game does not know.
 using SettingSchema = std::function<std::optional<SettingType>(const std::string& key)>;
 

@@ -289,5 +289,4 @@ void AnalyticsFileWriter::Core::Run() {
     }
 }
 
-
 }  // namespace services

@@ -24,7 +24,8 @@ namespace services {
 
 class AnalyticsFileWriter {
 public:
-    enum class Stream : std::uint8_t { General, Standard };
+    enum class Stream : std::uint8_t { General,
+                                       Standard };
     static constexpr int STREAM_COUNT = 2;
     // File names in the folder; rotated copies get ".1", ".2", ... appended, ".1" the newest.
     static constexpr std::string_view FILE_NAMES[STREAM_COUNT] = {"general.jsonl", "standard.jsonl"};
@@ -37,10 +38,10 @@ public:
 
     struct Options {
         std::filesystem::path folder;
-        std::size_t capacity = 1024;             // entries in the ring
-        std::uintmax_t maxFileBytes = 1u << 20;  // a file is rotated before it grows past this
-        int keptFiles = 3;                       // rotated copies kept beside the current file
-        const platform::IClock* clock = nullptr; // stamps "time"; none: no stamp
+        std::size_t capacity = 1024;              // entries in the ring
+        std::uintmax_t maxFileBytes = 1u << 20;   // a file is rotated before it grows past this
+        int keptFiles = 3;                        // rotated copies kept beside the current file
+        const platform::IClock* clock = nullptr;  // stamps "time"; none: no stamp
         // All the files of the folder together; the oldest rotated copy goes first.
         std::uintmax_t maxFolderBytes = std::uintmax_t{8} << 20;
         // Nothing is written while the file system of the folder's parent (the data folder)
@@ -53,7 +54,8 @@ public:
     };
 
     // String fields are quoted; raw ones (numbers) are written as they are.
-    enum class FieldKind : std::uint8_t { String, Raw };
+    enum class FieldKind : std::uint8_t { String,
+                                          Raw };
     struct Field {
         FieldKind kind;
         std::string_view key;

@@ -37,12 +37,16 @@ std::size_t Utf8Sequence(std::string_view s, std::size_t& bad) {
         n = 2;
     } else if (lead >= 0xE0 && lead <= 0xEF) {
         n = 3;
-        if (lead == 0xE0) lo = 0xA0;       // no overlong forms
-        else if (lead == 0xED) hi = 0x9F;  // no surrogates
+        if (lead == 0xE0)
+            lo = 0xA0;  // no overlong forms
+        else if (lead == 0xED)
+            hi = 0x9F;  // no surrogates
     } else if (lead >= 0xF0 && lead <= 0xF4) {
         n = 4;
-        if (lead == 0xF0) lo = 0x90;
-        else if (lead == 0xF4) hi = 0x8F;  // nothing past U+10FFFF
+        if (lead == 0xF0)
+            lo = 0x90;
+        else if (lead == 0xF4)
+            hi = 0x8F;  // nothing past U+10FFFF
     }
     bad = 1;
     if (n == 0) return 0;
@@ -354,6 +358,5 @@ void AnalyticsFileWriter::Core::CloseFiles() {
     if (dirFd >= 0) ::close(dirFd);
     dirFd = -1;
 }
-
 
 }  // namespace services

@@ -6,7 +6,12 @@
 namespace services {
 
 // Why a capped read of a regular file gave no text.
-enum class ReadStatus { Ok, NotFound, Directory, NotRegular, TooLarge, Unreadable };
+enum class ReadStatus { Ok,
+                        NotFound,
+                        Directory,
+                        NotRegular,
+                        TooLarge,
+                        Unreadable };
 
 struct BoundedRead {
     ReadStatus status = ReadStatus::Ok;

@@ -187,7 +187,8 @@ JsonSettingsStore::JsonSettingsStore(fs::path file, const platform::IClock* cloc
 
 void JsonSettingsStore::CheckValues(std::vector<std::string>& reasons) {
     auto name = [](const Value& v) {
-        return std::holds_alternative<int>(v) ? "an integer" : std::holds_alternative<float>(v) ? "a float" : "a string";
+        return std::holds_alternative<int>(v) ? "an integer" : std::holds_alternative<float>(v) ? "a float"
+                                                                                                : "a string";
     };
     for (auto it = mValues.begin(); it != mValues.end();) {
         const std::string& key = it->first;
@@ -475,7 +476,8 @@ bool JsonSettingsStore::Save() {
         std::string moveError;
         const auto kept = MoveAside(moveError);
         if (!kept) return SaveFailed("the unreadable file in its place could not be moved aside (" +
-                                         moveError + ")", 0);
+                                         moveError + ")",
+                                     0);
         mUnreadableFileInPlace = false;
         LogLine("kept the unreadable settings file as " + kept->string());
     }

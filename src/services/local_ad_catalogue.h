@@ -17,7 +17,10 @@ struct PlayerSetup {
 
 struct Promotion {
     // What a promotion asks of the player, so one that asks for what they have is not shown.
-    enum class Suggests : std::uint8_t { Nothing, InstantDrop, BiggerBoard, SmallerBoard };
+    enum class Suggests : std::uint8_t { Nothing,
+                                         InstantDrop,
+                                         BiggerBoard,
+                                         SmallerBoard };
     const char* title;
     const char* line;  // the options screen's words for what it names
     const char* url;   // plain https addresses of our own pages

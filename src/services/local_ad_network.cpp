@@ -155,7 +155,6 @@ void LocalAdNetwork::SetOutlineAfterKeysOnly(bool on) {
     mOutlineAfterKeysOnly = on;
 }
 
-
 void LocalAdNetwork::Trace(AdPlacement placement, AdOp op, std::optional<bool> npa) const {
     if (mTrace) mTrace(placement, op, npa);
 }

@@ -31,14 +31,26 @@ namespace services {
 
 // What --ads asks of the network (launch/ads_option.h reads it).
 struct LocalAdConfig {
-    bool off = false;       // every load fails
-    double fill = 1.0;      // share of requests that get an ad, 0 to 1
-    double latency = 0.5;   // seconds from a request to its notification
-    std::uint64_t seed = 1; // which requests go unfilled
+    bool off = false;        // every load fails
+    double fill = 1.0;       // share of requests that get an ad, 0 to 1
+    double latency = 0.5;    // seconds from a request to its notification
+    std::uint64_t seed = 1;  // which requests go unfilled
 };
 
-enum class AdPlacement : std::uint8_t { Banner, Rectangle, Interstitial, Video };
-enum class AdOp : std::uint8_t { Load, Loaded, Failed, Show, Hide, Destroy, Opening, Closed, Leave, Reward };
+enum class AdPlacement : std::uint8_t { Banner,
+                                        Rectangle,
+                                        Interstitial,
+                                        Video };
+enum class AdOp : std::uint8_t { Load,
+                                 Loaded,
+                                 Failed,
+                                 Show,
+                                 Hide,
+                                 Destroy,
+                                 Opening,
+                                 Closed,
+                                 Leave,
+                                 Reward };
 std::string_view PlacementName(AdPlacement placement);
 std::string_view OpName(AdOp op);
 
@@ -53,7 +65,8 @@ struct AdRequestRecord {
 
 class LocalAdNetwork final : public platform::IAdNetwork, public platform::IAdOverlay {
 public:
-    enum class Delivery { Thread, Frames };
+    enum class Delivery { Thread,
+                          Frames };
 
     // Seconds before a full-screen ad can be closed, and the length of the video's card.
     static constexpr float kCloseDelay = 3.0f;

@@ -53,15 +53,15 @@ LocalAdNetwork::PixelRect LocalAdNetwork::BannerRectLocked(const Ad& ad) const {
         case platform::AdPosition::Top:
         case platform::AdPosition::TopLeft:
         case platform::AdPosition::TopRight:
-            r.x = ad.position == platform::AdPosition::TopRight ? sw - r.width
+            r.x = ad.position == platform::AdPosition::TopRight  ? sw - r.width
                   : ad.position == platform::AdPosition::TopLeft ? 0
-                                                                   : (sw - r.width) * 0.5f;
+                                                                 : (sw - r.width) * 0.5f;
             r.y = sh - r.height;
             break;
         default:
-            r.x = ad.position == platform::AdPosition::BottomRight ? sw - r.width
+            r.x = ad.position == platform::AdPosition::BottomRight  ? sw - r.width
                   : ad.position == platform::AdPosition::BottomLeft ? 0
-                                                                      : (sw - r.width) * 0.5f;
+                                                                    : (sw - r.width) * 0.5f;
             r.y = 0;
             break;
     }

@@ -61,7 +61,8 @@ public:
     void SendCustom(std::string_view, platform::AnalyticsParams) override {}
 };
 
-enum class AnalyticsMode { On, Off };
+enum class AnalyticsMode { On,
+                           Off };
 
 // The pair of services for a run, with the writer they share when on.
 struct AnalyticsServices {

@@ -4,7 +4,8 @@
 
 inline int SaturatingAdd(int a, int b) {
     const long long sum = static_cast<long long>(a) + b;
-    return sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : static_cast<int>(sum);
+    return sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN
+                                                   : static_cast<int>(sum);
 }
 
 inline void SaturatingIncrement(int& counter) {

@@ -47,46 +47,23 @@ struct Row {
 TEST_F(FullScreen, InterstitialAndVideoTable) {
     const std::vector<std::string> none;
     const std::vector<Row> rows = {
-        {"load, no object", [](FullScreen&) {}, [](FullScreen& t) { t.ads().LoadInterstitial(); },
-         "G1 D0 S0 VG0 VD0 H0", {"interstitial create", "interstitial load"}, none},
-        {"load, loading", [](FullScreen& t) { t.ads().LoadInterstitial(); },
-         [](FullScreen& t) { t.ads().LoadInterstitial(); }, "G1 D0 S0 VG0 VD0 H0", {}, none},
-        {"load, not loading", [](FullScreen& t) { t.LoadedInterstitial(); },
-         [](FullScreen& t) { t.ads().LoadInterstitial(); }, "G1 D0 S0 VG0 VD0 H0", {"interstitial load"}, none},
-        {"loaded", [](FullScreen& t) { t.ads().LoadInterstitial(); },
-         [](FullScreen& t) { t.Deliver([&] { t.net.FireLoaded(Kind::Interstitial); }); }, "G0 D1 S0 VG0 VD0 H0", {},
-         none},
-        {"loaded with a failure record", [](FullScreen& t) { t.ads().LoadInterstitial(); },
-         [](FullScreen& t) { t.Deliver([&] { t.net.FireLoadedWithFailure(Kind::Interstitial); }); },
-         "G0 D0 S0 VG0 VD0 H0", {}, {"standard custom error ads=interstitial_failed_to_load"}},
-        {"failed", [](FullScreen& t) { t.ads().LoadInterstitial(); },
-         [](FullScreen& t) { t.Deliver([&] { t.net.FireFailed(Kind::Interstitial); }); }, "G0 D0 S0 VG0 VD0 H0", {},
-         {"standard custom error ads=interstitial_failed_to_load"}},
-        {"show, nothing loaded", [](FullScreen&) {}, [](FullScreen& t) { EXPECT_FALSE(t.ads().ShowInterstitial()); },
-         "G0 D0 S0 VG0 VD0 H0", {}, none},
-        {"show, loaded", [](FullScreen& t) { t.LoadedInterstitial(); },
-         [](FullScreen& t) { EXPECT_TRUE(t.ads().ShowInterstitial()); }, "G0 D0 S1 VG0 VD0 H0",
-         {"interstitial show"}, none},
-        {"closed", [](FullScreen& t) { t.LoadedInterstitial(); t.ads().ShowInterstitial(); },
-         [](FullScreen& t) { t.Deliver([&] { t.net.FireClosed(Kind::Interstitial); }); }, "G1 D0 S0 VG0 VD0 H0",
-         {"interstitial load"}, none},
-        {"quit", [](FullScreen& t) { t.ads().LoadInterstitial(); }, [](FullScreen& t) { t.ads().OnAppQuit(); },
-         "G0 D0 S0 VG0 VD0 H0", {"interstitial destroy"}, none},
-        {"video load, no object", [](FullScreen&) {}, [](FullScreen& t) { t.ads().LoadRewardVideo(); },
-         "G0 D0 S0 VG1 VD0 H1", {"video attach", "video load"}, none},
-        {"video load, loading", [](FullScreen& t) { t.ads().LoadRewardVideo(); },
-         [](FullScreen& t) { t.ads().LoadRewardVideo(); }, "G0 D0 S0 VG1 VD0 H1", {"video load"}, none},
-        {"video loaded", [](FullScreen& t) { t.ads().LoadRewardVideo(); },
-         [](FullScreen& t) { t.Deliver([&] { t.net.FireLoaded(Kind::Video); }); }, "G0 D0 S0 VG0 VD1 H1", {}, none},
-        {"video failed", [](FullScreen& t) { t.ads().LoadRewardVideo(); },
-         [](FullScreen& t) { t.Deliver([&] { t.net.FireFailed(Kind::Video); }); }, "G0 D0 S0 VG0 VD0 H1", {},
-         {"standard custom error ads=reward_video_failed_to_load"}},
-        {"video show, nothing loaded", [](FullScreen&) {},
-         [](FullScreen& t) { EXPECT_FALSE(t.ads().ShowRewardVideo()); }, "G0 D0 S0 VG0 VD0 H0", {}, none},
-        {"video show, loaded", [](FullScreen& t) { t.LoadedVideo(); },
-         [](FullScreen& t) { EXPECT_TRUE(t.ads().ShowRewardVideo()); }, "G0 D0 S0 VG0 VD0 H1", {"video show"}, none},
-        {"video quit", [](FullScreen& t) { t.LoadedVideo(); }, [](FullScreen& t) { t.ads().OnAppQuit(); },
-         "G0 D0 S0 VG0 VD1 H1", {}, none},
+        {"load, no object", [](FullScreen&) {}, [](FullScreen& t) { t.ads().LoadInterstitial(); }, "G1 D0 S0 VG0 VD0 H0", {"interstitial create", "interstitial load"}, none},
+        {"load, loading", [](FullScreen& t) { t.ads().LoadInterstitial(); }, [](FullScreen& t) { t.ads().LoadInterstitial(); }, "G1 D0 S0 VG0 VD0 H0", {}, none},
+        {"load, not loading", [](FullScreen& t) { t.LoadedInterstitial(); }, [](FullScreen& t) { t.ads().LoadInterstitial(); }, "G1 D0 S0 VG0 VD0 H0", {"interstitial load"}, none},
+        {"loaded", [](FullScreen& t) { t.ads().LoadInterstitial(); }, [](FullScreen& t) { t.Deliver([&] { t.net.FireLoaded(Kind::Interstitial); }); }, "G0 D1 S0 VG0 VD0 H0", {}, none},
+        {"loaded with a failure record", [](FullScreen& t) { t.ads().LoadInterstitial(); }, [](FullScreen& t) { t.Deliver([&] { t.net.FireLoadedWithFailure(Kind::Interstitial); }); }, "G0 D0 S0 VG0 VD0 H0", {}, {"standard custom error ads=interstitial_failed_to_load"}},
+        {"failed", [](FullScreen& t) { t.ads().LoadInterstitial(); }, [](FullScreen& t) { t.Deliver([&] { t.net.FireFailed(Kind::Interstitial); }); }, "G0 D0 S0 VG0 VD0 H0", {}, {"standard custom error ads=interstitial_failed_to_load"}},
+        {"show, nothing loaded", [](FullScreen&) {}, [](FullScreen& t) { EXPECT_FALSE(t.ads().ShowInterstitial()); }, "G0 D0 S0 VG0 VD0 H0", {}, none},
+        {"show, loaded", [](FullScreen& t) { t.LoadedInterstitial(); }, [](FullScreen& t) { EXPECT_TRUE(t.ads().ShowInterstitial()); }, "G0 D0 S1 VG0 VD0 H0", {"interstitial show"}, none},
+        {"closed", [](FullScreen& t) { t.LoadedInterstitial(); t.ads().ShowInterstitial(); }, [](FullScreen& t) { t.Deliver([&] { t.net.FireClosed(Kind::Interstitial); }); }, "G1 D0 S0 VG0 VD0 H0", {"interstitial load"}, none},
+        {"quit", [](FullScreen& t) { t.ads().LoadInterstitial(); }, [](FullScreen& t) { t.ads().OnAppQuit(); }, "G0 D0 S0 VG0 VD0 H0", {"interstitial destroy"}, none},
+        {"video load, no object", [](FullScreen&) {}, [](FullScreen& t) { t.ads().LoadRewardVideo(); }, "G0 D0 S0 VG1 VD0 H1", {"video attach", "video load"}, none},
+        {"video load, loading", [](FullScreen& t) { t.ads().LoadRewardVideo(); }, [](FullScreen& t) { t.ads().LoadRewardVideo(); }, "G0 D0 S0 VG1 VD0 H1", {"video load"}, none},
+        {"video loaded", [](FullScreen& t) { t.ads().LoadRewardVideo(); }, [](FullScreen& t) { t.Deliver([&] { t.net.FireLoaded(Kind::Video); }); }, "G0 D0 S0 VG0 VD1 H1", {}, none},
+        {"video failed", [](FullScreen& t) { t.ads().LoadRewardVideo(); }, [](FullScreen& t) { t.Deliver([&] { t.net.FireFailed(Kind::Video); }); }, "G0 D0 S0 VG0 VD0 H1", {}, {"standard custom error ads=reward_video_failed_to_load"}},
+        {"video show, nothing loaded", [](FullScreen&) {}, [](FullScreen& t) { EXPECT_FALSE(t.ads().ShowRewardVideo()); }, "G0 D0 S0 VG0 VD0 H0", {}, none},
+        {"video show, loaded", [](FullScreen& t) { t.LoadedVideo(); }, [](FullScreen& t) { EXPECT_TRUE(t.ads().ShowRewardVideo()); }, "G0 D0 S0 VG0 VD0 H1", {"video show"}, none},
+        {"video quit", [](FullScreen& t) { t.LoadedVideo(); }, [](FullScreen& t) { t.ads().OnAppQuit(); }, "G0 D0 S0 VG0 VD1 H1", {}, none},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -108,7 +85,7 @@ TEST_F(FullScreen, AnOpenInterstitialHoldsTheGameClockAndItsClickCounts) {
     Start();
     LoadedInterstitial();
     ASSERT_TRUE(ads().ShowInterstitial());
-    EXPECT_EQ(engine::Time::timeScale(), 0);  // from the show on, before the opening arrives
+    EXPECT_EQ(engine::Time::timeScale(), 0);        // from the show on, before the opening arrives
     EXPECT_EQ(GameManager::AllowedTimeScale(), 0);  // a dialog closing now must not start the game
     Deliver([&] { net.FireOpening(Kind::Interstitial); });
     const float before = engine::Time::time();

@@ -58,17 +58,10 @@ TEST_F(Facade, EveryReportBeforeAndAfterTheGeneralServiceIsReady) {
         {"LogAppOpen", [] { Analytics::LogAppOpen(); }, {}, {"general app_open"}},
         {"GameStart", [] { Analytics::GameStart(); }, {"standard game_start"}, {"standard game_start"}},
         {"GameOver", [] { Analytics::GameOver(); }, {"standard game_over"}, {"standard game_over"}},
-        {"LevelStart", [] { Analytics::LevelStart(); },
-         {"standard level_start Game 10x18"},
-         {"standard level_start Game 10x18", "general level_start level_name=Game 10x18"}},
-        {"LevelComplete", [] { Analytics::LevelComplete(); },
-         {"standard level_complete Game 10x18"},
-         {"standard level_complete Game 10x18", "general level_end level_name=Game 10x18"}},
-        {"LevelQuit", [] { Analytics::LevelQuit(); },
-         {"standard level_quit Game 10x18"}, {"standard level_quit Game 10x18"}},
-        {"ScreenVisit", [] { Analytics::ScreenVisit("OptionsScreen"); },
-         {"standard screen_visit OptionsScreen"},
-         {"standard screen_visit OptionsScreen", "general set_current_screen OptionsScreen screen_class="}},
+        {"LevelStart", [] { Analytics::LevelStart(); }, {"standard level_start Game 10x18"}, {"standard level_start Game 10x18", "general level_start level_name=Game 10x18"}},
+        {"LevelComplete", [] { Analytics::LevelComplete(); }, {"standard level_complete Game 10x18"}, {"standard level_complete Game 10x18", "general level_end level_name=Game 10x18"}},
+        {"LevelQuit", [] { Analytics::LevelQuit(); }, {"standard level_quit Game 10x18"}, {"standard level_quit Game 10x18"}},
+        {"ScreenVisit", [] { Analytics::ScreenVisit("OptionsScreen"); }, {"standard screen_visit OptionsScreen"}, {"standard screen_visit OptionsScreen", "general set_current_screen OptionsScreen screen_class="}},
         {"ItemAcquired",
          [] { Analytics::ItemAcquired(AcquisitionType::Premium, "shop", 2.5f, "coins", "currency", "Game 10x18", "t1"); },
          {"standard item_acquired acquisition_type=premium transaction_context=shop amount=2.500000 item_id=coins "
@@ -82,11 +75,9 @@ TEST_F(Facade, EveryReportBeforeAndAfterTheGeneralServiceIsReady) {
          {"standard item_spent acquisition_type=soft transaction_context= amount=1.000000 item_id=hint "
           "item_type=boost level= transaction_id="}},
         // The entry is kept with its empty value.
-        {"CustomEvent", [] { Analytics::CustomEvent("feedback", "rate", ""); },
-         {"standard custom feedback rate="}, {"standard custom feedback rate="}},
+        {"CustomEvent", [] { Analytics::CustomEvent("feedback", "rate", ""); }, {"standard custom feedback rate="}, {"standard custom feedback rate="}},
         // The category is the key, not a value.
-        {"Error", [] { Analytics::Error("ads", "banner_failed_to_load"); },
-         {"standard custom error ads=banner_failed_to_load"}, {"standard custom error ads=banner_failed_to_load"}},
+        {"Error", [] { Analytics::Error("ads", "banner_failed_to_load"); }, {"standard custom error ads=banner_failed_to_load"}, {"standard custom error ads=banner_failed_to_load"}},
     };
     Make();
     ASSERT_TRUE(rec.checkPending());

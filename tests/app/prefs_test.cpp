@@ -30,9 +30,12 @@ TEST_F(PrefsTest, BoolReadsTrueOnlyForOne) {
         bool expected;
     };
     const Case cases[] = {
-        {std::nullopt, true, true}, {std::nullopt, false, false},
-        {1, false, true},           {0, true, false},
-        {2, true, false},           {-1, true, false},
+        {std::nullopt, true, true},
+        {std::nullopt, false, false},
+        {1, false, true},
+        {0, true, false},
+        {2, true, false},
+        {-1, true, false},
     };
     for (const Case& c : cases) {
         store.DeleteKey("k");

@@ -46,7 +46,7 @@ TEST(Shell, TheFirstLoaderMakesTheManagerWithItsServicesAndLaterOnesMakeNothing)
     EXPECT_EQ(w.gm().speed, 2.0f);
     EXPECT_EQ(w.gm().gameStartedCount(), 1);
     EXPECT_EQ(w.store.GetInt("gsc", 0), 1);
-    EXPECT_EQ(w.analytics.checksStarted(), 1);  // one Analytics component for the run
+    EXPECT_EQ(w.analytics.checksStarted(), 1);          // one Analytics component for the run
     EXPECT_NE(w.dm().feedbackTemplate.get(), nullptr);  // still found after games
 }
 
@@ -133,8 +133,7 @@ TEST(Shell, TheConnectionTestAnswersByTheRequestsEnd) {
     struct Case {
         Result result;
         bool connected;
-    } cases[] = {{Result::Ok(200), true}, {Result::Ok(204), true}, {Result::HttpError(503), false},
-                 {Result::HttpError(404), false}, {Result::NetworkError(), false}};
+    } cases[] = {{Result::Ok(200), true}, {Result::Ok(204), true}, {Result::HttpError(503), false}, {Result::HttpError(404), false}, {Result::NetworkError(), false}};
     for (const Case& c : cases) {
         ShellWorld w;
         w.Start(0);  // the start's own test stays open

@@ -16,7 +16,10 @@ using support::ShellWorld;
 using Result = fakes::FakeHttpClient::Result;
 
 TEST(AppDialogs, FeedbackAnswers) {
-    enum class Answer { Rate, Later, DontShowAgain, Back };
+    enum class Answer { Rate,
+                        Later,
+                        DontShowAgain,
+                        Back };
     struct Case {
         Answer answer;
         const char* event;
@@ -105,7 +108,7 @@ TEST(AppDialogs, ALateConnectionResultAfterTheDialogWasDestroyedTouchesNothing) 
     ASSERT_NE(d, nullptr);
     d->RetryConnection();
     d->Hide();
-    w.Step(3);  // freed
+    w.Step(3);                                     // freed
     EXPECT_TRUE(w.http.FinishNext(Result::Ok()));  // the start's test
     EXPECT_TRUE(w.http.FinishNext(Result::Ok()));  // the retry's, too late
     w.Step(2);

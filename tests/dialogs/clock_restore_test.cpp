@@ -12,7 +12,10 @@ namespace {
 
 using Kind = fakes::ScriptedAdNetwork::Kind;
 
-enum class Act { ShowAd, AdCloses, Pause, PauseHides };
+enum class Act { ShowAd,
+                 AdCloses,
+                 Pause,
+                 PauseHides };
 
 class ClockRestore : public support::AdsWorld {
 public:

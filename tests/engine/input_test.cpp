@@ -46,10 +46,8 @@ TEST(InputTest, KeyPhasesPerFrame) {
         {"press and release in one frame", {{Down(K), Up(K)}, {}, {}}, {{true, true, false}, {false, false, true}, {false, false, false}}},
         {"auto repeat is no new press", {{Down(K)}, {Down(K), Down(K)}}, {{true, true, false}, {false, true, false}}},
         {"release of a key never pressed", {{Up(K)}}, {{false, false, false}}},
-        {"let go and pressed again in one frame", {{Down(K)}, {Up(K), Down(K)}, {}},
-         {{true, true, false}, {true, true, true}, {false, true, false}}},
-        {"pressed, let go, pressed again in one frame", {{Down(K), Up(K), Down(K)}, {}, {Up(K)}},
-         {{true, true, false}, {false, true, false}, {false, false, true}}},
+        {"let go and pressed again in one frame", {{Down(K)}, {Up(K), Down(K)}, {}}, {{true, true, false}, {true, true, true}, {false, true, false}}},
+        {"pressed, let go, pressed again in one frame", {{Down(K), Up(K), Down(K)}, {}, {Up(K)}}, {{true, true, false}, {false, true, false}, {false, false, true}}},
     };
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.name);
@@ -108,8 +106,7 @@ TEST(InputTest, TouchPhasesPerFrame) {
 
 TEST(InputTest, TouchPositionsFollowTheEvents) {
     InputState input;
-    const std::vector<InputEvent> frames[] = {{TDown(1, 10, 20)}, {TMove(1, 30, 40)}, {TUp(1, 50, 60)},
-                                              {TDown(2, 1, 2), TUp(2, 7, 8)}, {}};
+    const std::vector<InputEvent> frames[] = {{TDown(1, 10, 20)}, {TMove(1, 30, 40)}, {TUp(1, 50, 60)}, {TDown(2, 1, 2), TUp(2, 7, 8)}, {}};
     const engine::Vec2 expected[] = {{10, 20}, {30, 40}, {50, 60}, {1, 2}, {7, 8}};
     for (std::size_t f = 0; f < std::size(frames); ++f) {
         input.BeginFrame(frames[f]);

@@ -106,13 +106,10 @@ TEST(EntryPointsTest, ComponentMadeInsideAnEntryPoint) {
         Log activation, frame1, frame2;
     };
     const Case cases[] = {
-        {"created", {"a:created", "n:created", "n:enabled", "a:enabled"}, {"a:start", "n:start", "a:update", "n:update"},
-         {"a:update", "n:update"}},
-        {"start", {"a:created", "a:enabled"}, {"a:start", "n:created", "n:enabled", "n:start", "a:update", "n:update"},
-         {"a:update", "n:update"}},
+        {"created", {"a:created", "n:created", "n:enabled", "a:enabled"}, {"a:start", "n:start", "a:update", "n:update"}, {"a:update", "n:update"}},
+        {"start", {"a:created", "a:enabled"}, {"a:start", "n:created", "n:enabled", "n:start", "a:update", "n:update"}, {"a:update", "n:update"}},
         // Made during the updates: it waits for the next frame, and starts before it updates.
-        {"update", {"a:created", "a:enabled"}, {"a:start", "a:update", "n:created", "n:enabled"},
-         {"n:start", "a:update", "n:update"}},
+        {"update", {"a:created", "a:enabled"}, {"a:start", "a:update", "n:created", "n:enabled"}, {"n:start", "a:update", "n:update"}},
     };
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.hook);
@@ -122,7 +119,8 @@ TEST(EntryPointsTest, ComponentMadeInsideAnEntryPoint) {
         obj->SetActive(false);
         auto* a = obj->AddComponent<Probe>("a", &log);
         const std::string hook = tc.hook;
-        (hook == "created" ? a->onCreated : hook == "start" ? a->onStart : a->onUpdate) =
+        (hook == "created" ? a->onCreated : hook == "start" ? a->onStart
+                                                            : a->onUpdate) =
             [&log, made = false](Probe& self) mutable {
                 if (made) return;
                 made = true;

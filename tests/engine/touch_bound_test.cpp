@@ -63,7 +63,8 @@ TEST(TouchBound, AMillionEventsInOneFrameKeepTheBound) {
     std::vector<platform::InputEvent> ev;
     ev.reserve(1'000'000);
     for (int i = 0; i < 1'000'000; ++i) {
-        const auto type = i % 3 == 0 ? InputEventType::TouchDown : i % 3 == 1 ? InputEventType::TouchMove : InputEventType::TouchUp;
+        const auto type = i % 3 == 0 ? InputEventType::TouchDown : i % 3 == 1 ? InputEventType::TouchMove
+                                                                              : InputEventType::TouchUp;
         ev.push_back(TouchEvent(type, i / 3 % 50'000, 1, 1));
     }
     input.BeginFrame(ev);

@@ -192,8 +192,7 @@ TEST(TransformTest, SetParentFollowsTheNewParentsActivity) {
 }
 
 TEST(TransformTest, EulerRoundTrip) {
-    const Vec3 cases[] = {{0, 0, 0},   {10, 20, 30},  {0, 0, 90},   {0, 0, 270},   {45, 0, 0},
-                          {300, 200, 10}, {0, 135, 0}, {80, 350, 170}, {359, 1, 181}};
+    const Vec3 cases[] = {{0, 0, 0}, {10, 20, 30}, {0, 0, 90}, {0, 0, 270}, {45, 0, 0}, {300, 200, 10}, {0, 135, 0}, {80, 350, 170}, {359, 1, 181}};
     for (Vec3 e : cases) {
         SCOPED_TRACE(::testing::Message() << e.x << " " << e.y << " " << e.z);
         const Quat q = Quat::Euler(e);

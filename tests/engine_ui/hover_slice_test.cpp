@@ -40,9 +40,12 @@ TEST(ButtonHover, FollowsThePointerAndLeavesWithIt) {
         bool aHovered, bHovered;
     };
     const Step steps[] = {
-        {"over A", true, 150, 150, true, false},   {"still over A", true, 160, 140, true, false},
-        {"over B", true, 750, 150, false, true},   {"between", true, 500, 150, false, false},
-        {"back on B", true, 800, 120, false, true}, {"leaves the window", false, 0, 0, false, false},
+        {"over A", true, 150, 150, true, false},
+        {"still over A", true, 160, 140, true, false},
+        {"over B", true, 750, 150, false, true},
+        {"between", true, 500, 150, false, false},
+        {"back on B", true, 800, 120, false, true},
+        {"leaves the window", false, 0, 0, false, false},
     };
     for (const Step& s : steps) {
         if (s.over)

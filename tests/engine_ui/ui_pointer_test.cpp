@@ -19,7 +19,9 @@ Button* MakeButton(uitest::World& w, const char* name, Object* parent, engine::R
     return b;
 }
 
-enum class Backdrop { SameCanvasOver, HigherCanvasMadeFirst, TransparentOver };
+enum class Backdrop { SameCanvasOver,
+                      HigherCanvasMadeFirst,
+                      TransparentOver };
 
 class ButtonUnderBackdrop : public ::testing::TestWithParam<Backdrop> {};
 
@@ -150,7 +152,7 @@ struct ListScene {
         content->sizeDelta = {0, 2000};
         list->content = content;
         item = MakeButton(w, "Item", c, {0, 1800, 600, 200}, &clicks)->object();  // spans 1000..1200 on screen
-        lastItem = w.MakePicture("Last", c, {0, 0, 600, 200});                 // spans -800..-600, out of view
+        lastItem = w.MakePicture("Last", c, {0, 0, 600, 200});                    // spans -800..-600, out of view
     }
     float scrolled() const { return content->anchoredPosition.y; }
 };

@@ -83,8 +83,7 @@ private:
             mOwner.mRecords.push_back({"general", std::string(name), "", Copy(parameters)});
         }
         void SetCurrentScreen(std::string_view screenName, std::string_view screenClass) override {
-            mOwner.mRecords.push_back({"general", "set_current_screen", std::string(screenName),
-                                       {{"screen_class", std::string(screenClass)}}});
+            mOwner.mRecords.push_back({"general", "set_current_screen", std::string(screenName), {{"screen_class", std::string(screenClass)}}});
         }
 
     private:

@@ -15,13 +15,16 @@ namespace fakes {
 
 class ScriptedAdNetwork : public platform::IAdNetwork {
 public:
-    enum class Kind { Banner, Rectangle, Interstitial, Video };
+    enum class Kind { Banner,
+                      Rectangle,
+                      Interstitial,
+                      Video };
 
     struct Ad {
         Kind kind = Kind::Banner;
         platform::AdListener listener;
-        bool loaded = false;   // interstitial and video: what IsLoaded answers
-        float height = 0;      // banners: what GetHeightInPixels answers
+        bool loaded = false;  // interstitial and video: what IsLoaded answers
+        float height = 0;     // banners: what GetHeightInPixels answers
         bool destroyed = false;
     };
 

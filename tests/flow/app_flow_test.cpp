@@ -47,7 +47,7 @@ struct Script {
 };
 
 // Frames of the player's way through the app.
-constexpr std::uint64_t kOptionsBack = 35;     // the back key on the options screen
+constexpr std::uint64_t kOptionsBack = 35;  // the back key on the options screen
 constexpr std::uint64_t kFirstPlay = 65;
 constexpr std::uint64_t kLastBackToMenu = kFirstPlay + (kGames - 1) * kGameCycle + kBackAfter;
 constexpr std::uint64_t kLaterAt = kLastBackToMenu + 15, kEscapeAt = kLaterAt + 15, kQuitAt = kEscapeAt + 15;
@@ -66,7 +66,7 @@ std::string PlayerScript() {
         for (std::uint64_t d = 0; d < kDrops; ++d) s.Key(play + kFirstDrop + d * kDropEvery, "down");
         s.Press(play + kBackAfter, kBackToMenu);
     }
-    s.Press(kLaterAt, kLater);  // the fifth finished game brought the question
+    s.Press(kLaterAt, kLater);   // the fifth finished game brought the question
     s.Key(kEscapeAt, "escape");  // the back key on the main screen asks to quit
     s.Press(kQuitAt, kQuit);
     return s.text.str();

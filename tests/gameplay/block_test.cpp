@@ -39,8 +39,7 @@ struct PieceFixture : ::testing::Test {
 };
 
 TEST_F(PieceFixture, GridsHaveFourCellsAndTheTableSizes) {
-    const int sizes[Block::kTypes][2] = {{2, 2}, {4, 1}, {1, 4}, {3, 2}, {2, 3}, {3, 2}, {2, 3}, {3, 2}, {2, 3}, {3, 2},
-                                        {2, 3}, {3, 2}, {2, 3}, {3, 2}, {2, 3}, {3, 2}, {2, 3}, {3, 2}, {2, 3}};
+    const int sizes[Block::kTypes][2] = {{2, 2}, {4, 1}, {1, 4}, {3, 2}, {2, 3}, {3, 2}, {2, 3}, {3, 2}, {2, 3}, {3, 2}, {2, 3}, {3, 2}, {2, 3}, {3, 2}, {2, 3}, {3, 2}, {2, 3}, {3, 2}, {2, 3}};
     for (int t = 0; t < Block::kTypes; ++t) {
         Block* b = Make(t);
         EXPECT_EQ(b->width(), sizes[t][0]) << t;
@@ -53,8 +52,7 @@ TEST_F(PieceFixture, SpotChecksOfTheLocalPositionTable) {
     struct Case {
         int type, part;
         float x, y;
-    } cases[] = {{4, 0, 0.25f, 0.25f}, {4, 3, -0.25f, -0.75f}, {13, 0, 0.75f, 0.25f}, {16, 2, -0.25f, -0.75f},
-                 {2, 3, -0.25f, -1.5f}, {1, 0, -0.75f, 0.0f},  {9, 0, 0.25f, 0.25f},  {18, 1, 0.25f, 0.25f}};
+    } cases[] = {{4, 0, 0.25f, 0.25f}, {4, 3, -0.25f, -0.75f}, {13, 0, 0.75f, 0.25f}, {16, 2, -0.25f, -0.75f}, {2, 3, -0.25f, -1.5f}, {1, 0, -0.75f, 0.0f}, {9, 0, 0.25f, 0.25f}, {18, 1, 0.25f, 0.25f}};
     for (const Case& c : cases) {
         const engine::Vec3 p = Block::PartLocalPosition(c.type, c.part);
         EXPECT_EQ(p.x, c.x) << c.type << "/" << c.part;

@@ -55,10 +55,18 @@ TEST_F(Controller, CameraHalfHeightFollowsBoardAndScreen) {
         int board, w, h;
         float size;
     } cases[] = {
-        {0, 1080, 1920, 5.0f},   {0, 1080, 2160, 5.0f * 0.5625f / 0.5f}, {0, 1920, 1080, 5.0f},
-        {6, 1080, 1920, 3.8f},   {7, 1080, 1920, 4.25f},                 {1, 1080, 1920, 5.4f},
-        {2, 1080, 1920, 5.8f},   {3, 1080, 1920, 6.3f},                  {4, 1080, 1920, 6.8f},
-        {5, 1080, 1920, 7.4f},   {5, 2160, 1080, 7.4f},                  {5, 1000, 1000, 7.4f},
+        {0, 1080, 1920, 5.0f},
+        {0, 1080, 2160, 5.0f * 0.5625f / 0.5f},
+        {0, 1920, 1080, 5.0f},
+        {6, 1080, 1920, 3.8f},
+        {7, 1080, 1920, 4.25f},
+        {1, 1080, 1920, 5.4f},
+        {2, 1080, 1920, 5.8f},
+        {3, 1080, 1920, 6.3f},
+        {4, 1080, 1920, 6.8f},
+        {5, 1080, 1920, 7.4f},
+        {5, 2160, 1080, 7.4f},
+        {5, 1000, 1000, 7.4f},
     };
     for (const Case& c : cases) {
         Start(c.board, 1, c.w, c.h);
@@ -140,8 +148,7 @@ TEST_F(Controller, AStoredBlockSetOutOfRangeDrawsTheFirstSet) {
     const struct {
         int stored;
         const char* folder;
-    } cases[] = {{0, "blocks_1"}, {4, "blocks_5"}, {5, "blocks_1"}, {-1, "blocks_1"}, {2147483647, "blocks_1"},
-                 {-2147483647 - 1, "blocks_1"}};
+    } cases[] = {{0, "blocks_1"}, {4, "blocks_5"}, {5, "blocks_1"}, {-1, "blocks_1"}, {2147483647, "blocks_1"}, {-2147483647 - 1, "blocks_1"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
         TearDown();

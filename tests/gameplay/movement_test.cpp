@@ -26,8 +26,7 @@ TEST_F(Movement, LandingPredictionOnAnEmptyAndAFilledBoard) {
 TEST_F(Movement, OutlineColoursByType) {
     struct Case {
         int type, r, g, b;
-    } cases[] = {{0, 0, 92, 255},    {1, 0, 198, 0},   {2, 0, 198, 0},  {4, 0, 209, 255}, {5, 203, 0, 0},
-                 {10, 255, 150, 0},  {11, 215, 215, 0}, {15, 175, 0, 255}, {18, 175, 0, 255}};
+    } cases[] = {{0, 0, 92, 255}, {1, 0, 198, 0}, {2, 0, 198, 0}, {4, 0, 209, 255}, {5, 203, 0, 0}, {10, 255, 150, 0}, {11, 215, 215, 0}, {15, 175, 0, 255}, {18, 175, 0, 255}};
     for (const Case& c : cases) EXPECT_EQ(GameController::GetColorForBlock(c.type), engine::Color::FromRgb255(c.r, c.g, c.b)) << c.type;
 }
 

@@ -56,7 +56,10 @@ TEST_F(PauseKey, PLeavesOtherDialogsAlone) {
 
 // However the pause came, the dialog says so in one word, with Continue and Leave.
 TEST_F(PauseKey, ThePauseDialogIsTitledPausedWhoeverOpenedIt) {
-    enum class Way { P, Escape, BackButton, FocusLost };
+    enum class Way { P,
+                     Escape,
+                     BackButton,
+                     FocusLost };
     for (Way way : {Way::P, Way::Escape, Way::BackButton, Way::FocusLost}) {
         SCOPED_TRACE(static_cast<int>(way));
         Start(0);

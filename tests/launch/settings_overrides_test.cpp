@@ -18,9 +18,9 @@ using Value = fakes::MemorySettingsStore::Value;
 
 struct Case {
     const char* assignment;
-    bool onDesktop;  // accepted with SetRange::OptionsScreen
-    bool headless;   // accepted with SetRange::Game
-    Value stored;    // what an accepted one stores
+    bool onDesktop;                 // accepted with SetRange::OptionsScreen
+    bool headless;                  // accepted with SetRange::Game
+    Value stored;                   // what an accepted one stores
     std::string desktopError = "";  // the whole line a refused desktop value gives
 };
 
@@ -104,11 +104,7 @@ TEST_F(OptionsScreenValues, EveryValueTheScreenStoresPassesTheDesktopCheck) {
         const char* button;
         const char* key;
         int presses;
-    } options[] = {{"Speed", "options_speed", 4},           {"BoardType", "options_board_type", 8},
-                   {"Sound", "options_sound", 2},           {"ShowBlockOutline", "options_show_block_outline", 2},
-                   {"ImmediateBlockFall", "options_immediate_block_fall", 2},
-                   {"ContinuousMovement", "options_continuous_movement", 2},
-                   {"ShowArrowsUI", "options_show_arrows_ui", 2}};
+    } options[] = {{"Speed", "options_speed", 4}, {"BoardType", "options_board_type", 8}, {"Sound", "options_sound", 2}, {"ShowBlockOutline", "options_show_block_outline", 2}, {"ImmediateBlockFall", "options_immediate_block_fall", 2}, {"ContinuousMovement", "options_continuous_movement", 2}, {"ShowArrowsUI", "options_show_arrows_ui", 2}};
     std::set<float> speeds;
     for (const Option& o : options) {
         for (int i = 0; i < o.presses; ++i) {

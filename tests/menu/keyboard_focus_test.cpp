@@ -27,8 +27,8 @@ public:
     using MenuWorld::dm;
     using MenuWorld::engine;
     using MenuWorld::Escape;
-    using MenuWorld::Step;
     using MenuWorld::services;
+    using MenuWorld::Step;
     using MenuWorld::store;
     fakes::FakeAndroidBridge bridge;
     std::optional<ScopedAppServices> withBridge;
@@ -102,58 +102,39 @@ std::vector<Case> Cases() {
     return {
         {"main", none, {}, "PlayButton", Key::Return, inGame},
         {"main", none, {{Key::Down}}, "BlocksButton", Key::Space, [](KeyboardFocus& w) { return w.OnMenu(kBlocksScreen); }},
-        {"main", none, {{Key::Tab}, {Key::Tab}}, "OptionsButton", Key::Return,
-         [](KeyboardFocus& w) { return w.OnMenu(kOptionsScreen); }},
+        {"main", none, {{Key::Tab}, {Key::Tab}}, "OptionsButton", Key::Return, [](KeyboardFocus& w) { return w.OnMenu(kOptionsScreen); }},
         {"main", none, {{Key::Up}, {Key::Left}}, "PlayButton", Key::Return, inGame},  // nothing lies that way
-        {"main", none, {{Key::Shift, Key::Tab}, {Key::Right}}, "OptionsButton", Key::Space,
-         [](KeyboardFocus& w) { return w.OnMenu(kOptionsScreen); }},
-        {"main", none, {{Key::Down}, {Key::Down}, {Key::Down}, {Key::Up}}, "BlocksButton", Key::Return,
-         [](KeyboardFocus& w) { return w.OnMenu(kBlocksScreen); }},
-        {"options", options, {}, "SoundButton", Key::Return,
-         [](KeyboardFocus& w) { return w.store.GetInt("options_sound", 1) == 0; }},
-        {"options", options, {{Key::Down}}, "SpeedButton", Key::Space,
-         [](KeyboardFocus& w) { return w.Caption(kOptionsList + "SpeedRow/SpeedButton") == "1.5x"; }},
-        {"options", options, {{Key::Shift, Key::Tab}}, "BackButton", Key::Return,
-         [](KeyboardFocus& w) { return w.OnMenu(kMainScreen); }},
+        {"main", none, {{Key::Shift, Key::Tab}, {Key::Right}}, "OptionsButton", Key::Space, [](KeyboardFocus& w) { return w.OnMenu(kOptionsScreen); }},
+        {"main", none, {{Key::Down}, {Key::Down}, {Key::Down}, {Key::Up}}, "BlocksButton", Key::Return, [](KeyboardFocus& w) { return w.OnMenu(kBlocksScreen); }},
+        {"options", options, {}, "SoundButton", Key::Return, [](KeyboardFocus& w) { return w.store.GetInt("options_sound", 1) == 0; }},
+        {"options", options, {{Key::Down}}, "SpeedButton", Key::Space, [](KeyboardFocus& w) { return w.Caption(kOptionsList + "SpeedRow/SpeedButton") == "1.5x"; }},
+        {"options", options, {{Key::Shift, Key::Tab}}, "BackButton", Key::Return, [](KeyboardFocus& w) { return w.OnMenu(kMainScreen); }},
         // Left and Right step the focused row's value and keep the focus on it.
         {"options", options, {}, "SoundButton", Key::Right, [](KeyboardFocus& w) { return w.store.GetInt("options_sound", 1) == 0; }},
-        {"options", options, {{Key::Down}, {Key::Right}, {Key::Right}}, "SpeedButton", Key::Left,
-         [](KeyboardFocus& w) { return w.Caption(kOptionsList + "SpeedRow/SpeedButton") == "1.5x"; }},
-        {"options", options, {{Key::Down}, {Key::Left}}, "SpeedButton", Key::Left,
-         [](KeyboardFocus& w) { return w.Caption(kOptionsList + "SpeedRow/SpeedButton") == "2x"; }},
-        {"options", options, {{Key::Down}, {Key::Down}, {Key::Left}}, "BoardTypeButton", Key::Left,
-         [](KeyboardFocus& w) { return w.store.GetInt("options_board_type", 0) == 6; }},
-        {"options", options, {{Key::Down}, {Key::Down}, {Key::Down}}, "ShowBlockOutlineButton", Key::Left,
-         [](KeyboardFocus& w) { return w.store.GetInt("options_show_block_outline", 1) == 0; }},
+        {"options", options, {{Key::Down}, {Key::Right}, {Key::Right}}, "SpeedButton", Key::Left, [](KeyboardFocus& w) { return w.Caption(kOptionsList + "SpeedRow/SpeedButton") == "1.5x"; }},
+        {"options", options, {{Key::Down}, {Key::Left}}, "SpeedButton", Key::Left, [](KeyboardFocus& w) { return w.Caption(kOptionsList + "SpeedRow/SpeedButton") == "2x"; }},
+        {"options", options, {{Key::Down}, {Key::Down}, {Key::Left}}, "BoardTypeButton", Key::Left, [](KeyboardFocus& w) { return w.store.GetInt("options_board_type", 0) == 6; }},
+        {"options", options, {{Key::Down}, {Key::Down}, {Key::Down}}, "ShowBlockOutlineButton", Key::Left, [](KeyboardFocus& w) { return w.store.GetInt("options_show_block_outline", 1) == 0; }},
         {"blocks", blocks, {}, "BlockSet1", Key::Return, [](KeyboardFocus& w) { return w.OnMenu(kMainScreen); }},
-        {"blocks", blocks, {{Key::Down}}, "BlockSet2", Key::Return,
-         [](KeyboardFocus& w) { return w.OnMenu(kMainScreen) && w.store.GetInt("selected_blocks", 0) == 1; }},
-        {"quit game", quitGame, {}, "CancelButton", Key::Return,
-         [](KeyboardFocus& w) { return !w.dm().isActiveDialog() && w.OnMenu(kMainScreen); }},
-        {"quit game", quitGame, {{Key::Left}}, "QuitButton", Key::Space,
-         [](KeyboardFocus& w) { return !w.bridge.calls().empty() && w.bridge.calls().back() == "com.tervane.library.quitapp.QuitApp.quit"; }},
+        {"blocks", blocks, {{Key::Down}}, "BlockSet2", Key::Return, [](KeyboardFocus& w) { return w.OnMenu(kMainScreen) && w.store.GetInt("selected_blocks", 0) == 1; }},
+        {"quit game", quitGame, {}, "CancelButton", Key::Return, [](KeyboardFocus& w) { return !w.dm().isActiveDialog() && w.OnMenu(kMainScreen); }},
+        {"quit game", quitGame, {{Key::Left}}, "QuitButton", Key::Space, [](KeyboardFocus& w) { return !w.bridge.calls().empty() && w.bridge.calls().back() == "com.tervane.library.quitapp.QuitApp.quit"; }},
         {"pause", pause, {}, "ContinueButton", Key::Space, noDialog},
-        {"pause", pause, {{Key::Left}}, "LeaveButton", Key::Return,
-         [](KeyboardFocus& w) {
+        {"pause", pause, {{Key::Left}}, "LeaveButton", Key::Return, [](KeyboardFocus& w) {
              w.Step(3);
              return w.OnMenu(kMainScreen);
          }},
         // The privacy questions open on the answer that protects the player.
         {"eu question", euQuestion, {}, "YesButton", Key::Return, [](KeyboardFocus& w) { return w.store.GetInt("eu_user", 0) == 1; }},
-        {"eu question", euQuestion, {{Key::Right}}, "NoButton", Key::Space,
-         [](KeyboardFocus& w) { return w.store.HasKey("eu_user") && w.store.GetInt("eu_user", 1) == 0; }},
-        {"consent question", consentQuestion, {}, "NonPersonalizedButton", Key::Return,
-         [](KeyboardFocus& w) { return w.store.GetInt("personalized_ads", 1) == 0; }},
-        {"consent question", consentQuestion, {{Key::Up}}, "PersonalizedButton", Key::Return,
-         [](KeyboardFocus& w) { return w.store.GetInt("personalized_ads", 0) == 1; }},
-        {"game over", gameOver, {}, "RestartButton", Key::Return,
-         [](KeyboardFocus& w) {
+        {"eu question", euQuestion, {{Key::Right}}, "NoButton", Key::Space, [](KeyboardFocus& w) { return w.store.HasKey("eu_user") && w.store.GetInt("eu_user", 1) == 0; }},
+        {"consent question", consentQuestion, {}, "NonPersonalizedButton", Key::Return, [](KeyboardFocus& w) { return w.store.GetInt("personalized_ads", 1) == 0; }},
+        {"consent question", consentQuestion, {{Key::Up}}, "PersonalizedButton", Key::Return, [](KeyboardFocus& w) { return w.store.GetInt("personalized_ads", 0) == 1; }},
+        {"game over", gameOver, {}, "RestartButton", Key::Return, [](KeyboardFocus& w) {
              w.Step(3);
              return !w.dm().isActiveDialog() && w.engine->activeSceneIndex() != content::kMenuSceneIndex &&
                     GameController::instance.get() && GameController::instance->currentBlock();
          }},
-        {"game over", gameOver, {{Key::Down}, {Key::Right}, {Key::Left}}, "BackToMenuButton", Key::Space,
-         [](KeyboardFocus& w) {
+        {"game over", gameOver, {{Key::Down}, {Key::Right}, {Key::Left}}, "BackToMenuButton", Key::Space, [](KeyboardFocus& w) {
              w.Step(3);
              return w.OnMenu(kMainScreen);
          }},

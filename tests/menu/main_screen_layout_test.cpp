@@ -19,10 +19,14 @@ bool Overlap(const engine::Rect& a, const engine::Rect& b) {
 
 TEST_F(MainScreenShapes, EveryPartFitsTheWindowAndStandsClearOfTheOthers) {
     const std::tuple<int, int, MainScreenLayout::Form> shapes[] = {
-        {540, 960, MainScreenLayout::Form::Portrait},   {390, 844, MainScreenLayout::Form::Portrait},
-        {960, 540, MainScreenLayout::Form::Landscape},  {1920, 1080, MainScreenLayout::Form::Landscape},
-        {800, 700, MainScreenLayout::Form::Middle},     {1280, 1024, MainScreenLayout::Form::Middle},
-        {320, 240, MainScreenLayout::Form::Middle},     {700, 800, MainScreenLayout::Form::Middle},
+        {540, 960, MainScreenLayout::Form::Portrait},
+        {390, 844, MainScreenLayout::Form::Portrait},
+        {960, 540, MainScreenLayout::Form::Landscape},
+        {1920, 1080, MainScreenLayout::Form::Landscape},
+        {800, 700, MainScreenLayout::Form::Middle},
+        {1280, 1024, MainScreenLayout::Form::Middle},
+        {320, 240, MainScreenLayout::Form::Middle},
+        {700, 800, MainScreenLayout::Form::Middle},
     };
     for (const bool desktop : {false, true}) {
         AppServices withRules = AppServices::current();

@@ -70,11 +70,16 @@ TEST_P(MenuStack, Case) {
         const std::string op = step.substr(0, step.find(' '));
         const std::string arg = step.find(' ') == std::string::npos ? "" : step.substr(step.find(' ') + 1);
         CountingScreen* s = arg == "-" || arg.empty() ? nullptr : screens.at(arg);
-        if (op == "show") manager->ShowScreen(s);
-        else if (op == "change") manager->ChangeScreen(s);
-        else if (op == "back") manager->Back();
-        else if (op == "except") manager->HideAllScreensExcept(s);
-        else FAIL() << "unknown step " << step;
+        if (op == "show")
+            manager->ShowScreen(s);
+        else if (op == "change")
+            manager->ChangeScreen(s);
+        else if (op == "back")
+            manager->Back();
+        else if (op == "except")
+            manager->HideAllScreensExcept(s);
+        else
+            FAIL() << "unknown step " << step;
     }
     EXPECT_EQ(manager->currentScreen() ? manager->currentScreen()->object()->name() : "", c.current);
     EXPECT_EQ(manager->stackDepth(), c.depth);

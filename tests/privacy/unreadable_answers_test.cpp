@@ -71,9 +71,11 @@ TEST(UnreadablePrivacyAnswers, CountAsNotGivenAndNeverAsConsent) {
         const Start s = StartOn(Settings(c.euUser, c.personalizedAds));
         ASSERT_EQ(s.exitCode, 0);
         for (const char* question : {kConsentQuestion, kEuQuestion})
-            EXPECT_EQ(s.trace.find(question) != std::string::npos, question == c.dialog) << question << "\n" << s.trace;
+            EXPECT_EQ(s.trace.find(question) != std::string::npos, question == c.dialog) << question << "\n"
+                                                                                         << s.trace;
         const std::string load = R"({"e":"ad","frame":0,"placement":"interstitial","op":"load","npa":)" + std::to_string(c.npa) + "}";
-        EXPECT_NE(s.trace.find(load), std::string::npos) << load << "\n" << s.trace;
+        EXPECT_NE(s.trace.find(load), std::string::npos) << load << "\n"
+                                                         << s.trace;
     }
 }
 

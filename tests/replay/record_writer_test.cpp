@@ -26,11 +26,9 @@ TEST(RecordWriter, KeysAreWrittenOnTheFramesTheEngineTookThem) {
     const Case cases[] = {
         {"a press over frames", {{Down(Key::Left)}, {}, {Up(Key::Left)}}, "0 key_down left\n2 key_up left\n"},
         {"a tap within one frame is let go the next", {{Down(Key::Space), Up(Key::Space)}, {}}, "0 key_down space\n1 key_up space\n"},
-        {"pressed, let go and pressed again in one frame: held", {{Down(Key::Down), Up(Key::Down), Down(Key::Down)}, {}, {Up(Key::Down)}},
-         "0 key_down down\n2 key_up down\n"},
+        {"pressed, let go and pressed again in one frame: held", {{Down(Key::Down), Up(Key::Down), Down(Key::Down)}, {}, {Up(Key::Down)}}, "0 key_down down\n2 key_up down\n"},
         {"a release of a key not held says nothing", {{Up(Key::Right)}}, ""},
-        {"touches, focus and quit", {{platform::TouchEvent(InputEventType::TouchDown, 0, 1.5f, 2), {InputEventType::FocusLost}, {InputEventType::Quit}}},
-         "0 touch_down 0 1.5 2\n0 focus_lost\n"},
+        {"touches, focus and quit", {{platform::TouchEvent(InputEventType::TouchDown, 0, 1.5f, 2), {InputEventType::FocusLost}, {InputEventType::Quit}}}, "0 touch_down 0 1.5 2\n0 focus_lost\n"},
     };
     for (const Case& c : cases) {
         fakes::TempDir dir;

@@ -30,7 +30,9 @@ namespace {
 
 struct Shot {
     const char* name;
-    enum class Player { First, Returning, EuChosen } player;
+    enum class Player { First,
+                        Returning,
+                        EuChosen } player;
     int scene;
     std::function<std::vector<platform::InputEvent>(std::uint64_t)> script;
     const char* dialog;  // the dialog on top at the end; null: none

@@ -405,7 +405,7 @@ TEST(VoiceMixer, MixesVoicesAtTheirVolumesAndReusesTheOldest) {
 
     m.StopAll();
     for (int i = 0; i < VoiceMixer::kVoices; ++i) m.Start(loud, VoiceMixer::kMaxVolume);
-    mix(m, 1);  // every voice is one sample in
+    mix(m, 1);              // every voice is one sample in
     m.Start(shortClip, 0);  // takes the voice that started first
     EXPECT_EQ(m.sounding(), VoiceMixer::kVoices);
     EXPECT_EQ(m.lastVolume(), 0);

@@ -104,7 +104,7 @@ protected:
         DrawList list;
         list.clearColor = {0.1f, 0.1f, 0.1f, 1};
         list.commands.push_back(Fill({0, 0, 40, 30}, {1, 0, 0, 1}));  // red, bottom left corner
-        DrawCommand sprite = Fill({60, 0, 40, 40}, {0, 1, 0, 1});      // green where the picture is opaque
+        DrawCommand sprite = Fill({60, 0, 40, 40}, {0, 1, 0, 1});     // green where the picture is opaque
         sprite.kind = DrawKind::Sprite;
         sprite.texture = &picturePath;
         list.commands.push_back(sprite);
@@ -139,17 +139,17 @@ TEST_F(DrawListPicture, CommandsLandWhereTheBottomLeftOriginPutsThem) {
     backends::sdl::SaveBmp(p, sdltest::OutputDir() + "sdl_draw_list_picture.bmp");
 
     const Rgba background{26, 26, 26, 255};
-    EXPECT_TRUE(PixelIs(p, 5, kH - 5, {255, 0, 0, 255}));          // red, by the bottom edge
-    EXPECT_TRUE(PixelIs(p, 5, 5, background));                     // and not by the top one
-    EXPECT_TRUE(PixelIs(p, 30, kH - 5, {128, 0, 128, 255}));       // blue blended half over red
-    EXPECT_TRUE(PixelIs(p, 50, kH - 5, {13, 13, 141, 255}));       // and half over the background
-    EXPECT_TRUE(PixelIs(p, 65, kH - 20, {0, 255, 0, 255}));        // the picture's opaque half, tinted
-    EXPECT_TRUE(PixelIs(p, 95, kH - 20, background));               // its clear half
-    EXPECT_TRUE(PixelIs(p, 25, 75, {255, 255, 0, 255}));            // yellow inside its clip
-    EXPECT_TRUE(PixelIs(p, 5, 75, background));                     // and nothing outside it
+    EXPECT_TRUE(PixelIs(p, 5, kH - 5, {255, 0, 0, 255}));     // red, by the bottom edge
+    EXPECT_TRUE(PixelIs(p, 5, 5, background));                // and not by the top one
+    EXPECT_TRUE(PixelIs(p, 30, kH - 5, {128, 0, 128, 255}));  // blue blended half over red
+    EXPECT_TRUE(PixelIs(p, 50, kH - 5, {13, 13, 141, 255}));  // and half over the background
+    EXPECT_TRUE(PixelIs(p, 65, kH - 20, {0, 255, 0, 255}));   // the picture's opaque half, tinted
+    EXPECT_TRUE(PixelIs(p, 95, kH - 20, background));         // its clear half
+    EXPECT_TRUE(PixelIs(p, 25, 75, {255, 255, 0, 255}));      // yellow inside its clip
+    EXPECT_TRUE(PixelIs(p, 5, 75, background));               // and nothing outside it
     EXPECT_TRUE(PixelIs(p, 60, 75, background));
-    EXPECT_TRUE(PixelIs(p, 90, 90, {255, 0, 255, 255}));            // the turned square's centre
-    EXPECT_TRUE(PixelIs(p, 81, 81, background));                    // its corners turned away
+    EXPECT_TRUE(PixelIs(p, 90, 90, {255, 0, 255, 255}));  // the turned square's centre
+    EXPECT_TRUE(PixelIs(p, 81, 81, background));          // its corners turned away
 
     // The label's glyphs are in its box (the top 50 rows) and nowhere else is white.
     int inBox = 0, elsewhere = 0;
@@ -168,9 +168,9 @@ TEST_F(DrawListPicture, RedrawingOnlyTheChangedBoxesGivesTheFullPicture) {
     onWindow->drawer.DrawBoxes(before, dirty, diff.bounds(), kW, kH);
 
     DrawList after = Scene();
-    after.commands[0].rect.x += 5;                   // red moves under the blue
-    after.commands[2].color = {0, 0, 1, 0.8f};      // the blue thickens
-    after.commands[3].clip.width = 20;               // the clip narrows
+    after.commands[0].rect.x += 5;                     // red moves under the blue
+    after.commands[2].color = {0, 0, 1, 0.8f};         // the blue thickens
+    after.commands[3].clip.width = 20;                 // the clip narrows
     after.commands.erase(after.commands.begin() + 4);  // the turned square goes, the label moves up one place
     label = "Yo";
     diff.Update(after, kW, kH, &onWindow->text, dirty);

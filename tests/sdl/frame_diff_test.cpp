@@ -138,16 +138,21 @@ TEST(FrameDiff, ChangesBelowAPixelOrAColourStepDrawNothing) {
     clipped.clip = {0, 0, 70.2f, 70};
     clippedMore.clip = {0, 0, 70.4f, 70};
     const Case cases[] = {
-        {"fell a quarter pixel", fallen, false},      {"fell across a pixel edge", fallenFar, true},
-        {"line moved a fifth", lineMoved, false},     {"alpha within a step", faded, false},
-        {"alpha a few steps", fadedMore, true},       {"turned picture moved", turnedMoved, true},
+        {"fell a quarter pixel", fallen, false},
+        {"fell across a pixel edge", fallenFar, true},
+        {"line moved a fifth", lineMoved, false},
+        {"alpha within a step", faded, false},
+        {"alpha a few steps", fadedMore, true},
+        {"turned picture moved", turnedMoved, true},
         {"clip within a pixel", clippedMore, false},
     };
     for (const Case& c : cases) {
         DrawList a, b;
         const bool fromTurned = c.after.rotation != 0, fromClipped = c.after.clip.width > 0;
         const bool isLine = c.after.rect.width < 4;
-        a.commands = {isLine ? line : fromTurned ? turned : fromClipped ? clipped : base};
+        a.commands = {isLine ? line : fromTurned ? turned
+                                  : fromClipped  ? clipped
+                                                 : base};
         b.commands = {c.after};
         EXPECT_EQ(!DirtyBoxes(a, b, kW, kH).empty(), c.redraws) << c.what;
     }

@@ -109,9 +109,11 @@ TEST(GameScreens, DISABLED_All) {
     // Every block set with its landing outline, on the phone's portrait.
     for (int set = 0; set < 5; ++set) Shot("ghost_set" + std::to_string(set + 1) + "_540x960", 540, 960, 1, set, 30, nullptr);
     // The game ends while the count-up still runs.
-    Shot("gameover_10x18_540x960", 540, 960, 1, 0, 40, [](std::uint64_t f) {
-        return f < 14 ? Keys(f, 10, platform::Key::Down) : Keys(f, 14, platform::Key::Down);
-    }, true);
+    Shot(
+        "gameover_10x18_540x960", 540, 960, 1, 0, 40, [](std::uint64_t f) {
+            return f < 14 ? Keys(f, 10, platform::Key::Down) : Keys(f, 14, platform::Key::Down);
+        },
+        true);
 }
 
 }  // namespace

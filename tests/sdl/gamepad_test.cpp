@@ -44,11 +44,16 @@ std::string Words(const std::vector<InputEvent>& events) {
     std::string out;
     for (const InputEvent& e : events) {
         if (!out.empty()) out += ' ';
-        if (e.type == InputEventType::KeyDown) out += std::string("+") + kNames[static_cast<int>(e.key)];
-        else if (e.type == InputEventType::KeyUp) out += std::string("-") + kNames[static_cast<int>(e.key)];
-        else if (e.type == InputEventType::FocusLost) out += "lost";
-        else if (e.type == InputEventType::FocusGained) out += "gained";
-        else out += "?";
+        if (e.type == InputEventType::KeyDown)
+            out += std::string("+") + kNames[static_cast<int>(e.key)];
+        else if (e.type == InputEventType::KeyUp)
+            out += std::string("-") + kNames[static_cast<int>(e.key)];
+        else if (e.type == InputEventType::FocusLost)
+            out += "lost";
+        else if (e.type == InputEventType::FocusGained)
+            out += "gained";
+        else
+            out += "?";
     }
     return out;
 }
@@ -78,7 +83,8 @@ TEST(Gamepads, ControllerEventsBecomeTheKeyboardsKeys) {
          {Axis(1, SDL_CONTROLLER_AXIS_LEFTX, -kFar), Axis(1, SDL_CONTROLLER_AXIS_LEFTX, -kMid), Axis(1, SDL_CONTROLLER_AXIS_LEFTX, -kNear)},
          "+left -left"},
         {"a flick from left to right lets go first",
-         {Axis(1, SDL_CONTROLLER_AXIS_LEFTX, -kFar), Axis(1, SDL_CONTROLLER_AXIS_LEFTX, kFar)}, "+left -left +right"},
+         {Axis(1, SDL_CONTROLLER_AXIS_LEFTX, -kFar), Axis(1, SDL_CONTROLLER_AXIS_LEFTX, kFar)},
+         "+left -left +right"},
         {"the stick down is the fast drop (SDL's y grows down)",
          {Axis(1, SDL_CONTROLLER_AXIS_LEFTY, kFar), Axis(1, SDL_CONTROLLER_AXIS_LEFTY, 0), Axis(1, SDL_CONTROLLER_AXIS_LEFTY, -kFar)},
          "+down -down +up"},
@@ -92,7 +98,8 @@ TEST(Gamepads, ControllerEventsBecomeTheKeyboardsKeys) {
           Button(2, SDL_CONTROLLER_BUTTON_A, false)},
          "+space -space"},
         {"unplugged mid-press: let go, then a focus loss that pauses a game",
-         {Button(1, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true), Removed(1)}, "+right -right lost gained"},
+         {Button(1, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true), Removed(1)},
+         "+right -right lost gained"},
         {"a controller never heard of goes unnoticed", {Removed(7)}, ""},
     };
     for (const Case& c : cases) {

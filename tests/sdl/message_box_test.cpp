@@ -30,8 +30,12 @@ TEST(MessageBox, IsShownOnlyWhereADisplayCanShowIt) {
         const char* wayland;
         bool shown;
     } cases[] = {
-        {nullptr, ":0", nullptr, true},       {"x11", ":0", nullptr, true},   {nullptr, nullptr, "wayland-0", true},
-        {"offscreen", ":0", nullptr, false},  {"dummy", ":0", nullptr, false}, {nullptr, nullptr, nullptr, false},
+        {nullptr, ":0", nullptr, true},
+        {"x11", ":0", nullptr, true},
+        {nullptr, nullptr, "wayland-0", true},
+        {"offscreen", ":0", nullptr, false},
+        {"dummy", ":0", nullptr, false},
+        {nullptr, nullptr, nullptr, false},
         {nullptr, "", "", false},
     };
     for (const auto& c : cases) {

@@ -53,7 +53,7 @@ TEST(RecordReplay, TheRecordingOfADesktopGamePlaysTheSameGameHeadless) {
         fakes::WriteFileBytes(dir / "input.txt", c.script);
         const std::string data = (dir / "data").string(), rec = (dir / "rec.txt").string();
         ASSERT_EQ(Blockfall(std::string(c.start) + " --data-dir '" + data + "' --script '" + (dir / "input.txt").string() + "' --frames " +
-                      std::to_string(c.frames) + " --record '" + rec + "' --trace '" + (dir / "desktop.jsonl").string() + "'"),
+                            std::to_string(c.frames) + " --record '" + rec + "' --trace '" + (dir / "desktop.jsonl").string() + "'"),
                   0)
             << c.what;
         // The headless run takes board, seed, frames, screen and settings from the recording.
@@ -63,7 +63,8 @@ TEST(RecordReplay, TheRecordingOfADesktopGamePlaysTheSameGameHeadless) {
         EXPECT_GE(desktop.size(), 8u) << c.what;
         EXPECT_NE(fakes::ReadFileBytes(dir / "desktop.jsonl").find("\"show\",\"name\":\"QuitToMainMenuDialog\""), std::string::npos)
             << c.what;
-        EXPECT_EQ(desktop, headless) << c.what << "\n" << fakes::ReadFileBytes(rec);
+        EXPECT_EQ(desktop, headless) << c.what << "\n"
+                                     << fakes::ReadFileBytes(rec);
     }
 }
 
@@ -78,7 +79,8 @@ TEST(RecordReplay, TheHeaderHoldsTheSettingsTheRunStartedWith) {
     const std::string text = fakes::ReadFileBytes(rec);
     for (const char* line : {"\ndesktop\n", "\nboard 2\n", "\nscene 3\n", "\nset options_speed=1.5\n", "\n5 key_down space\n", "\n6 key_up space\n",
                              "\nframes 20\n"})
-        EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+        EXPECT_NE(text.find(line), std::string::npos) << line << " in\n"
+                                                      << text;
     EXPECT_NE(text.find("\nseed "), std::string::npos);
     EXPECT_NE(text.find("\nscreen "), std::string::npos);
 }
@@ -86,7 +88,7 @@ TEST(RecordReplay, TheHeaderHoldsTheSettingsTheRunStartedWith) {
 TEST(RecordReplay, AFileThatCannotBeWrittenStopsTheRunAtOnce) {
     fakes::TempDir dir;
     EXPECT_EQ(Blockfall("--data-dir '" + (dir / "data").string() + "' --frames 5 --record '" + (dir / "no" / "such" / "rec.txt").string() +
-                  "' 2>/dev/null"),
+                        "' 2>/dev/null"),
               2);
     // Nothing but the folder's lock was made: no settings written, no game played.
     EXPECT_FALSE(std::filesystem::exists(dir / "data" / "settings.json"));

@@ -102,12 +102,12 @@ TEST_F(MouseAsTouch, PressDragReleaseIsOneTouchInDrawablePixelsFromTheBottomLeft
 
 TEST(SdlEvents, MouseEventsThatAreNotTheLeftButtonTouchAreDropped) {
     const SDL_Event dropped[] = {
-        MouseMotion(5, 5, 0),                                                  // hovering
-        MouseMotion(5, 5, SDL_BUTTON_RMASK),                                   // dragging with the right button
+        MouseMotion(5, 5, 0),                 // hovering
+        MouseMotion(5, 5, SDL_BUTTON_RMASK),  // dragging with the right button
         MouseButton(SDL_MOUSEBUTTONDOWN, 5, 5, SDL_BUTTON_RIGHT),
         MouseButton(SDL_MOUSEBUTTONDOWN, 5, 5, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID),  // made up from a finger
         MouseMotion(5, 5, SDL_BUTTON_LMASK, SDL_TOUCH_MOUSEID),
-        Finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f, SDL_MOUSE_TOUCHID),              // made up from the mouse
+        Finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f, SDL_MOUSE_TOUCHID),  // made up from the mouse
     };
     // The mouse's own motion still says where it is (for hover), but never as a touch.
     for (const SDL_Event& e : dropped)
@@ -134,10 +134,19 @@ TEST(SdlEvents, KeysTheGameListensTo) {
         Key key;
     };
     const Case cases[] = {
-        {SDLK_ESCAPE, Key::Escape}, {SDLK_AC_BACK, Key::Escape}, {SDLK_SPACE, Key::Space}, {SDLK_LEFT, Key::Left},
-        {SDLK_RIGHT, Key::Right},   {SDLK_DOWN, Key::Down},      {SDLK_UP, Key::Up},       {SDLK_RETURN, Key::Return},
+        {SDLK_ESCAPE, Key::Escape},
+        {SDLK_AC_BACK, Key::Escape},
+        {SDLK_SPACE, Key::Space},
+        {SDLK_LEFT, Key::Left},
+        {SDLK_RIGHT, Key::Right},
+        {SDLK_DOWN, Key::Down},
+        {SDLK_UP, Key::Up},
+        {SDLK_RETURN, Key::Return},
         {SDLK_F3, Key::F3},
-        {SDLK_KP_ENTER, Key::Return}, {SDLK_TAB, Key::Tab},      {SDLK_LSHIFT, Key::Shift}, {SDLK_RSHIFT, Key::Shift},
+        {SDLK_KP_ENTER, Key::Return},
+        {SDLK_TAB, Key::Tab},
+        {SDLK_LSHIFT, Key::Shift},
+        {SDLK_RSHIFT, Key::Shift},
         {SDLK_p, Key::P},
     };
     for (const Case& c : cases) {

@@ -168,7 +168,7 @@ TEST_F(AnalyticsFileFaults, AStopThatMeetsItsDeadlineLetsTheRunEndAndTheDiskAnsw
         writer.CheckFolder([checked](bool) { ++*checked; });
         Event(writer, Stream::General, "0");
         EXPECT_FALSE(writer.Flush());  // the deadline came first
-    }  // and so the stop does not wait either
+    }                                  // and so the stop does not wait either
     EXPECT_EQ(checked->load(), 0);
     disk->set_value();
     ASSERT_EQ(threadDone.wait_for(std::chrono::seconds(30)), std::future_status::ready);

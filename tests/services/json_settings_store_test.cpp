@@ -94,9 +94,10 @@ TEST_F(JsonSettingsStoreTest, FloatsAreWrittenShortAndStayFloats) {
 }
 
 TEST_F(JsonSettingsStoreTest, HandWrittenFileIsReadByJsonType) {
-    fakes::WriteFileBytes(file, "\xEF\xBB\xBF{ \"i\": 1, \"f\": 1.0, \"e\": 1e2, \"s\": \"1\",\n"
-                                "  \"max\": 2147483647, \"min\": -2147483648,"
-                                "  \"fmax\": 3.4028235e38, \"i\": 5 }");
+    fakes::WriteFileBytes(file,
+                          "\xEF\xBB\xBF{ \"i\": 1, \"f\": 1.0, \"e\": 1e2, \"s\": \"1\",\n"
+                          "  \"max\": 2147483647, \"min\": -2147483648,"
+                          "  \"fmax\": 3.4028235e38, \"i\": 5 }");
     CaptureStderr();
     JsonSettingsStore store(file, &clock);
     EXPECT_EQ(GetCapturedStderr(), "");

@@ -75,10 +75,10 @@ public:
         // The sink is called on the network's thread too; only frame delivery keeps it on this one.
         if (delivery == LocalAdNetwork::Delivery::Frames)
             local->SetTraceSink([this](AdPlacement p, AdOp op, std::optional<bool> npa) {
-            std::string line = std::string(services::PlacementName(p)) + " " + std::string(services::OpName(op));
-            if (npa) line += *npa ? " npa=1" : " npa=0";
-            trace.push_back(line);
-        });
+                std::string line = std::string(services::PlacementName(p)) + " " + std::string(services::OpName(op));
+                if (npa) line += *npa ? " npa=1" : " npa=0";
+                trace.push_back(line);
+            });
         Start(local.get());
         local->SetScreen(backend->Metrics());
         local->Tick(backend->framesRun(), 0);
@@ -435,8 +435,12 @@ TEST(FullScreenAdKeys, ReturnAndEscapeCloseOnlyOnceItCanClose) {
         bool afterCountdown;
         bool closes;
     } cases[] = {
-        {platform::Key::Escape, false, false}, {platform::Key::Return, false, false}, {platform::Key::Tab, false, false},
-        {platform::Key::Escape, true, true},   {platform::Key::Return, true, true},   {platform::Key::Tab, true, false},
+        {platform::Key::Escape, false, false},
+        {platform::Key::Return, false, false},
+        {platform::Key::Tab, false, false},
+        {platform::Key::Escape, true, true},
+        {platform::Key::Return, true, true},
+        {platform::Key::Tab, true, false},
         {platform::Key::Space, true, false},
     };
     for (const auto& c : cases) {

@@ -92,17 +92,15 @@ TEST_F(LocalAnalytics, BothServicesWriteOneObjectALineInOrder) {
     const auto general = ReadLines(folder() / "general.jsonl");
     const json t = clock.NowFileTime();
     EXPECT_EQ(standard, (std::vector<json>{
-        {{"seq", 0}, {"time", t}, {"event", "level_start"}, {"name", "Game 10x18"}, {"data", json::object()}},
-        {{"seq", 2}, {"time", t}, {"event", "game_start"}, {"data", json::object()}},
-        {{"seq", 3}, {"time", t}, {"event", "custom"}, {"name", "feedback"}, {"data", {{"rate", ""}}}},
-        {{"seq", 5}, {"time", t}, {"event", "item_spent"}, {"acquisition_type", "premium"},
-         {"transaction_context", "shop"}, {"amount", 1.5}, {"item_id", "hint"}, {"item_type", "boost"},
-         {"level", "Game 10x18"}, {"transaction_id", "t7"}, {"data", json::object()}},
-    }));
+                            {{"seq", 0}, {"time", t}, {"event", "level_start"}, {"name", "Game 10x18"}, {"data", json::object()}},
+                            {{"seq", 2}, {"time", t}, {"event", "game_start"}, {"data", json::object()}},
+                            {{"seq", 3}, {"time", t}, {"event", "custom"}, {"name", "feedback"}, {"data", {{"rate", ""}}}},
+                            {{"seq", 5}, {"time", t}, {"event", "item_spent"}, {"acquisition_type", "premium"}, {"transaction_context", "shop"}, {"amount", 1.5}, {"item_id", "hint"}, {"item_type", "boost"}, {"level", "Game 10x18"}, {"transaction_id", "t7"}, {"data", json::object()}},
+                        }));
     EXPECT_EQ(general, (std::vector<json>{
-        {{"seq", 1}, {"time", t}, {"event", "level_start"}, {"parameters", {{"level_name", "Game 10x18"}}}},
-        {{"seq", 4}, {"time", t}, {"event", "set_current_screen"}, {"screen", "MainScreen"}, {"screen_class", ""}},
-    }));
+                           {{"seq", 1}, {"time", t}, {"event", "level_start"}, {"parameters", {{"level_name", "Game 10x18"}}}},
+                           {{"seq", 4}, {"time", t}, {"event", "set_current_screen"}, {"screen", "MainScreen"}, {"screen_class", ""}},
+                       }));
     EXPECT_EQ(s.writer->droppedCount(), 0u);
 }
 
@@ -136,7 +134,10 @@ TEST_F(LocalAnalytics, BytesThatAreNotUtf8BecomeReplacementCharactersAndTheLineS
     };
     const Case cases[] = {
         {"valid text of every length", "e\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", "e\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
-        {"a byte that starts nothing", "a\xFF" "b", "a" + R + "b"},
+        {"a byte that starts nothing",
+         "a\xFF"
+         "b",
+         "a" + R + "b"},
         {"a sequence cut short mid-text", "\xE2\x82x", R + "x"},
         {"a sequence cut short at the end", "a\xC3", "a" + R},
         {"an overlong form", "\xC0\xAF", R + R},

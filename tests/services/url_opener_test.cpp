@@ -143,10 +143,14 @@ TEST(UrlOpener, AnAddressOpensAtMostOnceASecond) {
         const char* url;
         bool starts;
     } steps[] = {
-        {0ms, "https://example.com/a", true},    {100ms, "https://example.com/a", false},
-        {100ms, "https://example.com/b", true},  {700ms, "https://example.com/a", false},
-        {99ms, "https://example.com/a", false},  {1ms, "https://example.com/a", true},
-        {500ms, "https://example.com/b", true},  {0ms, "https://example.com/b", false},
+        {0ms, "https://example.com/a", true},
+        {100ms, "https://example.com/a", false},
+        {100ms, "https://example.com/b", true},
+        {700ms, "https://example.com/a", false},
+        {99ms, "https://example.com/a", false},
+        {1ms, "https://example.com/a", true},
+        {500ms, "https://example.com/b", true},
+        {0ms, "https://example.com/b", false},
     };
     std::vector<std::string> expected;
     for (const auto& step : steps) {

@@ -11,9 +11,18 @@ TEST(TimeUtil, ShortTextOfWholeSeconds) {
         int seconds;
         const char* text;
     } cases[] = {
-        {0, "0s"},       {45, "45s"},         {60, "1m"},         {125, "2m 5s"},   {3600, "1h "},
-        {3725, "1h 2m"}, {3605, "1h "},       {86400, "1d "},     {90061, "1d 1h "}, {172800 + 59, "2d "},
-        {7199, "1h 59m"}, {359999, "4d 3h "},
+        {0, "0s"},
+        {45, "45s"},
+        {60, "1m"},
+        {125, "2m 5s"},
+        {3600, "1h "},
+        {3725, "1h 2m"},
+        {3605, "1h "},
+        {86400, "1d "},
+        {90061, "1d 1h "},
+        {172800 + 59, "2d "},
+        {7199, "1h 59m"},
+        {359999, "4d 3h "},
     };
     for (const auto& c : cases) EXPECT_EQ(TimeUtil::ToShortText(c.seconds), c.text) << c.seconds;
 }

@@ -26,7 +26,7 @@ namespace {
 
 constexpr int kDefaultW = 540, kDefaultH = 960;
 constexpr int kMinW = 90, kMinH = 160;
-constexpr int kDecorations = 48;            // title bar and a little air above the taskbar
+constexpr int kDecorations = 48;  // title bar and a little air above the taskbar
 // Minimised or hidden, the loop only waits for the event that brings the window back; the
 // timeout is a safety net for a window manager that changes the flags without telling.
 constexpr int kHiddenWaitMs = 1000;
@@ -110,13 +110,13 @@ struct DesktopLoop::State {
     bool quitWhileHidden = false;
     bool quitSignalled = false;
     bool closed = false;
-    bool carry = false;   // the events gathered so far wait for the next step (hidden, or none due)
+    bool carry = false;  // the events gathered so far wait for the next step (hidden, or none due)
     double ticksPerSecond = 1;
-    StepClock clock;      // in performance counter ticks
-    int stillFrames = 0;  // steps in a row that drew nothing and had no event
-    int restWaitMs = 0;   // the current wait at rest; 0 while anything moves
+    StepClock clock;                       // in performance counter ticks
+    int stillFrames = 0;                   // steps in a row that drew nothing and had no event
+    int restWaitMs = 0;                    // the current wait at rest; 0 while anything moves
     int catchUp = StepClock::kMaxCatchUp;  // more after a rest on a running clock
-    std::uint64_t scriptedNext = 0;  // the first frame whose scripted input is not fetched yet
+    std::uint64_t scriptedNext = 0;        // the first frame whose scripted input is not fetched yet
 };
 
 DesktopLoop::DesktopLoop(engine::Engine& engine, DesktopOptions options) : mEngine(engine), mOptions(std::move(options)) {}
@@ -131,7 +131,7 @@ DesktopReport DesktopLoop::progress() const { return mState ? mState->result : D
 
 bool DesktopLoop::Open() {
     const RendererChoice choice = ParseRendererChoice(mOptions.renderer);
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");   // we read the mouse as a touch ourselves
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // we read the mouse as a touch ourselves
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
     if (mOptions.quitRequested) SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     auto state = std::make_unique<State>();
@@ -454,7 +454,8 @@ void DesktopLoop::WaitForNextTick() {
     const bool clockStopped = mEngine.time().timeScale == 0 && !(ads && ads->capturesInput());  // an ad counts down
     // Steps that would all be skipped: sleep until the first timer is due.
     const double quiet = clockStopped || !AdsQuiet() ? 0 : mEngine.QuietSeconds();
-    const int longest = quiet > 0 ? kLongestQuietWaitMs : clockStopped ? kLongestRestWaitMs : kLongestRunningRestWaitMs;
+    const int longest = quiet > 0 ? kLongestQuietWaitMs : clockStopped ? kLongestRestWaitMs
+                                                                       : kLongestRunningRestWaitMs;
     s.restWaitMs = s.restWaitMs ? std::min(s.restWaitMs * 2, longest) : kFirstRestWaitMs;
     int waitMs = s.restWaitMs;
     if (quiet > 0 && quiet * 1000 < waitMs) {

@@ -22,13 +22,13 @@ namespace backends::sdl {
 
 struct DesktopOptions {
     bool fullscreen = false;
-    int windowW = 0, windowH = 0;    // 0: portrait 9:16, 540 x 960 where the desktop has room
-    std::string renderer = "auto";   // see ParseRendererChoice
-    std::string assetsRoot;          // empty: the engine keeps the root it has
-    int firstScene = -1;             // >= 0: started once the screen size is known
-    int maxFrames = -1;              // negative: until the game or the window quits
-    bool fixedStep = false;          // frames back to back, each 1 / targetFrameRate long
-    std::string screenshotPath;      // a BMP of the last frame, written on the way out
+    int windowW = 0, windowH = 0;   // 0: portrait 9:16, 540 x 960 where the desktop has room
+    std::string renderer = "auto";  // see ParseRendererChoice
+    std::string assetsRoot;         // empty: the engine keeps the root it has
+    int firstScene = -1;            // >= 0: started once the screen size is known
+    int maxFrames = -1;             // negative: until the game or the window quits
+    bool fixedStep = false;         // frames back to back, each 1 / targetFrameRate long
+    std::string screenshotPath;     // a BMP of the last frame, written on the way out
     // Events handed to the engine before SDL's own, frame by frame (from 0).
     std::function<std::vector<platform::InputEvent>(std::uint64_t frame)> scriptedInput;
     // An ad network's overlay, drawn on top of the game and given its input first (null: none).
@@ -48,14 +48,14 @@ struct DesktopOptions {
 
 // How the run went, for the caller's settings and for tests and benchmarks.
 struct DesktopReport {
-    bool fullscreen = false;          // at the end
-    int windowW = 0, windowH = 0;     // the last windowed size
-    bool softwareSurface = false;     // drew in software on the window surface, box by box
-    std::string renderer;             // SDL's name for the renderer used
-    std::uint64_t frames = 0;         // engine frames run (fixed steps of 1 / targetFrameRate)
-    std::uint64_t presented = 0;      // frames that changed the picture and were shown
+    bool fullscreen = false;               // at the end
+    int windowW = 0, windowH = 0;          // the last windowed size
+    bool softwareSurface = false;          // drew in software on the window surface, box by box
+    std::string renderer;                  // SDL's name for the renderer used
+    std::uint64_t frames = 0;              // engine frames run (fixed steps of 1 / targetFrameRate)
+    std::uint64_t presented = 0;           // frames that changed the picture and were shown
     std::uint64_t lastPresentedFrame = 0;  // the engine frame of the last of them
-    long long pixelsDrawn = 0;        // area of everything redrawn, summed
+    long long pixelsDrawn = 0;             // area of everything redrawn, summed
 };
 
 class DesktopLoop {

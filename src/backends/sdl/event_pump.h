@@ -13,7 +13,7 @@ namespace backends::sdl {
 
 class EventPump {
 public:
-    static constexpr std::uint64_t kBusyMs = 500;       // every frame for this long after an event
+    static constexpr std::uint64_t kBusyMs = 500;        // every frame for this long after an event
     static constexpr std::uint64_t kLongestGapMs = 100;  // and never longer than this without
 
     // Looks for the X11 connection behind the window; without one (another video driver)

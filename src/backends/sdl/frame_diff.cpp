@@ -80,8 +80,10 @@ engine::Rect TextPlacement(const engine::DrawCommand& c, float textW, float text
     const int align = static_cast<int>(c.align);
     const int column = align % 3, row = align / 3;  // TextAlign runs upper row first, left to right
     const engine::Rect& r = c.rect;
-    const float x = column == 0 ? r.x : column == 1 ? r.x + (r.width - textW) * 0.5f : r.xMax() - textW;
-    const float y = row == 0 ? r.yMax() - textH : row == 1 ? r.y + (r.height - textH) * 0.5f : r.y;
+    const float x = column == 0 ? r.x : column == 1 ? r.x + (r.width - textW) * 0.5f
+                                                    : r.xMax() - textW;
+    const float y = row == 0 ? r.yMax() - textH : row == 1 ? r.y + (r.height - textH) * 0.5f
+                                                           : r.y;
     return {std::round(x), std::round(y), textW, textH};
 }
 

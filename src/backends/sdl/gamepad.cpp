@@ -9,8 +9,8 @@ using platform::InputEvent;
 using platform::InputEventType;
 using platform::Key;
 
-constexpr Key kKeyOf[] = {Key::Up,    Key::Down,  Key::Left,   Key::Right, Key::Up,     Key::Down,
-                          Key::Left,  Key::Right, Key::Space,  Key::Escape, Key::Escape, Key::Escape};
+constexpr Key kKeyOf[] = {Key::Up, Key::Down, Key::Left, Key::Right, Key::Up, Key::Down,
+                          Key::Left, Key::Right, Key::Space, Key::Escape, Key::Escape, Key::Escape};
 
 InputEvent KeyEvent(InputEventType type, Key k) {
     InputEvent e;

@@ -47,7 +47,19 @@ public:
 
 private:
     // What a controller can hold, each standing for one key.
-    enum Source : std::uint8_t { DpadUp, DpadDown, DpadLeft, DpadRight, StickUp, StickDown, StickLeft, StickRight, South, East, Back, Start_, kSources };
+    enum Source : std::uint8_t { DpadUp,
+                                 DpadDown,
+                                 DpadLeft,
+                                 DpadRight,
+                                 StickUp,
+                                 StickDown,
+                                 StickLeft,
+                                 StickRight,
+                                 South,
+                                 East,
+                                 Back,
+                                 Start_,
+                                 kSources };
     struct Pad {
         SDL_JoystickID id = -1;
         std::array<bool, kSources> held{};
@@ -64,8 +76,8 @@ private:
 
     bool mStarted = false;
     std::uint64_t mNextLookMs = 0;
-    std::vector<Pad> mPads;                    // by instance id, opened or only heard of
-    std::vector<SDL_GameController*> mOpen;    // closed on removal or Stop
+    std::vector<Pad> mPads;                  // by instance id, opened or only heard of
+    std::vector<SDL_GameController*> mOpen;  // closed on removal or Stop
 };
 
 }  // namespace backends::sdl

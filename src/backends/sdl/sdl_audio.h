@@ -80,7 +80,9 @@ private:
     void CloseDevice();  // the device and its voices; the clips and the subsystem stay
     static void Callback(void* self, Uint8* out, int length);
 
-    enum class State { Closed, Open, Silent };
+    enum class State { Closed,
+                       Open,
+                       Silent };
     State mState = State::Closed;
     bool mSubsystem = false;
     SDL_AudioDeviceID mDevice = 0;

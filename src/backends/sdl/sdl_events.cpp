@@ -102,9 +102,9 @@ void TranslateEvent(const SDL_Event& e, const WindowScale& s, std::vector<platfo
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
             if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return;  // made up from the mouse, which we read directly
-            const InputEventType type = e.type == SDL_FINGERDOWN   ? InputEventType::TouchDown
-                                        : e.type == SDL_FINGERUP   ? InputEventType::TouchUp
-                                                                   : InputEventType::TouchMove;
+            const InputEventType type = e.type == SDL_FINGERDOWN ? InputEventType::TouchDown
+                                        : e.type == SDL_FINGERUP ? InputEventType::TouchUp
+                                                                 : InputEventType::TouchMove;
             out.push_back(FingerPointer(type, e.tfinger, s));
             return;
         }

@@ -18,14 +18,14 @@ namespace backends::sdl {
 namespace {
 
 constexpr int kMaxFontSize = 1000;
-constexpr std::size_t kMaxOpenFonts = 12;        // a size tween walks through many; keep the recent ones
-constexpr std::uint64_t kKeepFrames = 300;       // about five seconds at 60 frames a second
+constexpr std::size_t kMaxOpenFonts = 12;   // a size tween walks through many; keep the recent ones
+constexpr std::uint64_t kKeepFrames = 300;  // about five seconds at 60 frames a second
 constexpr std::uint64_t kSweepEvery = 60;
-constexpr std::size_t kMaxBytes = 16u << 20;     // pictures of strings, all sizes together
+constexpr std::size_t kMaxBytes = 16u << 20;  // pictures of strings, all sizes together
 constexpr int kMaxTextureSide = 8192;
 
 const char* const kFontFiles[] = {
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",  // Debian, Ubuntu
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",    // Debian, Ubuntu
     "/usr/share/fonts/dejavu-sans-fonts/DejaVuSans-Bold.ttf",  // Fedora
     "/usr/share/fonts/dejavu/DejaVuSans-Bold.ttf",
     "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf",  // Arch
@@ -224,7 +224,8 @@ SDL_Surface* SdlText::Render(TTF_Font* font, std::string_view text, int column, 
             mLine.assign(line);
             if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, mLine.c_str(), white)) {
                 SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);  // copy coverage as it is
-                const int x = column == 0 ? 0 : column == 1 ? (width - s->w) / 2 : width - s->w;
+                const int x = column == 0 ? 0 : column == 1 ? (width - s->w) / 2
+                                                            : width - s->w;
                 SDL_Rect to{x, top, s->w, s->h};
                 SDL_BlitSurface(s, nullptr, all, &to);
                 SDL_FreeSurface(s);

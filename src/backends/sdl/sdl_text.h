@@ -83,7 +83,9 @@ private:
     SDL_Surface* Render(TTF_Font* font, std::string_view text, int column, int width, int height);
     void Evict(std::map<Key, Entry, KeyLess>::iterator it);
 
-    enum class State { Unopened, Ready, Failed };
+    enum class State { Unopened,
+                       Ready,
+                       Failed };
     State mState = State::Unopened;
     bool mTtfStarted = false;
     // The file mapped read-only: every size opens from it, and only the pages FreeType reads

@@ -12,7 +12,9 @@
 
 namespace backends::sdl {
 
-enum class RendererChoice : std::uint8_t { Auto, Software, Accelerated };
+enum class RendererChoice : std::uint8_t { Auto,
+                                           Software,
+                                           Accelerated };
 
 // "auto", "software" or "accelerated"; anything else is said on stderr and means auto.
 RendererChoice ParseRendererChoice(const std::string& name);

@@ -33,7 +33,7 @@ LocalStorageMirror::LocalStorageMirror(std::filesystem::path file) : mFile(std::
         std::free(stored);
         if (!out) std::fprintf(stderr, "blockfall: cannot put the stored settings in place; starting with defaults\n");
     }
-    struct stat st{};
+    struct stat st {};
     if (::stat(mFile.c_str(), &st) == 0) {
         // What is there now came from local storage: nothing to copy back yet.
         mSeenIno = static_cast<unsigned long long>(st.st_ino);
@@ -43,7 +43,7 @@ LocalStorageMirror::LocalStorageMirror(std::filesystem::path file) : mFile(std::
 }
 
 void LocalStorageMirror::Sync() {
-    struct stat st{};
+    struct stat st {};
     if (::stat(mFile.c_str(), &st) != 0) return;
     if (static_cast<unsigned long long>(st.st_ino) == mSeenIno && static_cast<long long>(st.st_size) == mSeenSize &&
         static_cast<long long>(st.st_mtime) == mSeenMtime)

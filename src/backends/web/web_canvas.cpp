@@ -78,8 +78,10 @@ void WebCanvas::Pack(const engine::DrawCommand& c) {
         const int align = static_cast<int>(c.align);
         const int column = align % 3, row = align / 3;
         const engine::Rect& r = c.rect;
-        const float tx = column == 0 ? r.x : column == 1 ? r.x + (r.width - size.width) * 0.5f : r.xMax() - size.width;
-        const float ty = row == 0 ? r.yMax() - size.height : row == 1 ? r.y + (r.height - size.height) * 0.5f : r.y;
+        const float tx = column == 0 ? r.x : column == 1 ? r.x + (r.width - size.width) * 0.5f
+                                                         : r.xMax() - size.width;
+        const float ty = row == 0 ? r.yMax() - size.height : row == 1 ? r.y + (r.height - size.height) * 0.5f
+                                                                      : r.y;
         x = std::round(tx);
         top = screenH - (std::round(ty) + size.height);
         w = size.width;
@@ -110,17 +112,17 @@ void WebCanvas::Pack(const engine::DrawCommand& c) {
     }
     const float pivotX = c.rect.x + c.rect.width * 0.5f, pivotY = screenH - (c.rect.y + c.rect.height * 0.5f);
     float packed[kFloatsPerCommand] = {static_cast<float>(c.kind),
-                                             x, top, w, h,
-                                             cx, cy, cw, ch,
-                                             std::clamp(c.color.r, 0.0f, 1.0f), std::clamp(c.color.g, 0.0f, 1.0f),
-                                             std::clamp(c.color.b, 0.0f, 1.0f), std::clamp(c.color.a, 0.0f, 1.0f),
-                                             turned ? c.rotation : 0.0f,
-                                             static_cast<float>(c.slice), static_cast<float>(c.sliceSize),
-                                             id,
-                                             static_cast<float>(c.fontSize),
-                                             static_cast<float>(c.align),
-                                             pivotX, pivotY,
-                                             lineSkip};
+                                       x, top, w, h,
+                                       cx, cy, cw, ch,
+                                       std::clamp(c.color.r, 0.0f, 1.0f), std::clamp(c.color.g, 0.0f, 1.0f),
+                                       std::clamp(c.color.b, 0.0f, 1.0f), std::clamp(c.color.a, 0.0f, 1.0f),
+                                       turned ? c.rotation : 0.0f,
+                                       static_cast<float>(c.slice), static_cast<float>(c.sliceSize),
+                                       id,
+                                       static_cast<float>(c.fontSize),
+                                       static_cast<float>(c.align),
+                                       pivotX, pivotY,
+                                       lineSkip};
     const engine::PixelBox b = Bounds(packed, mW, mH);
     if (b.empty()) return;
     packed[kDrawnFloats] = static_cast<float>(b.x0);

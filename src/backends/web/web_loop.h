@@ -20,20 +20,20 @@ class Engine;
 namespace backends::web {
 
 struct WebLoopOptions {
-    int firstScene = -1;       // >= 0: started once the screen size is known
-    bool fixedStep = false;    // each animation frame is 1 / targetFrameRate long (replays, tests)
+    int firstScene = -1;                        // >= 0: started once the screen size is known
+    bool fixedStep = false;                     // each animation frame is 1 / targetFrameRate long (replays, tests)
     platform::IAdOverlay* adOverlay = nullptr;  // drawn on top, given input first; must outlive the loop
     // Whether a game is being played (not paused, not over); the screen is kept awake only then.
     bool (*inPlay)(const engine::Engine&) = nullptr;
 };
 
 struct WebLoopReport {
-    std::uint64_t frames = 0;     // engine frames run
-    std::uint64_t presented = 0;  // frames that changed the picture and were drawn
+    std::uint64_t frames = 0;       // engine frames run
+    std::uint64_t presented = 0;    // frames that changed the picture and were drawn
     std::uint64_t pixelsDrawn = 0;  // canvas pixels those frames drew again
-    double lastFrameMs = 0;       // script time of the last frame (events to drawing)
-    double maxFrameMs = 0;        // the longest so far
-    double totalFrameMs = 0;      // all of them, for an average over a stretch of frames
+    double lastFrameMs = 0;         // script time of the last frame (events to drawing)
+    double maxFrameMs = 0;          // the longest so far
+    double totalFrameMs = 0;        // all of them, for an average over a stretch of frames
 };
 
 class WebLoop {
