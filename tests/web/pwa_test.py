@@ -331,10 +331,11 @@ def missing_file(chromium, page_dir):
         try:
             b = phone.b
             b.call('Page.navigate', url=server.url())
+            # Null-safe: the first reads may come before the page's document is there.
             said = wait_for('the message', lambda: b.evaluate(
-                '!document.getElementById("status").classList.contains("hidden")'
-                ' && /could not be loaded/.test(document.getElementById("status-text").textContent)'
-                ' && document.getElementById("status-text").textContent'))
+                '(function () { var s = document.getElementById("status"), t = document.getElementById("status-text");'
+                ' return !!s && !!t && !s.classList.contains("hidden") && /could not be loaded/.test(t.textContent)'
+                ' && t.textContent; })()'))
             check('Check the connection' in said, 'a missing file is said in words ("%s")' % said)
             thrown = [e for e in phone.errors() if 'Uncaught' in e]
             check(not thrown, 'and throws nothing %s' % thrown)
